@@ -1,0 +1,44 @@
+# Compiled service hosts. The hosted values are the product's; the local values point at the
+# loopback stand-in (standin/), whose test certificate authority is the only trusted root there.
+
+if(TAVLO_SERVICE STREQUAL "hosted")
+  set(_auth "auth.tavlo.ai")
+  set(_api "api.tavlo.ai")
+  set(_site "tavlo.ai")
+  set(_release "releases.tavlo.ai")
+  set(_roots "${CMAKE_SOURCE_DIR}/native/manifest/trusted_roots.pem")
+elseif(TAVLO_SERVICE STREQUAL "local")
+  set(_auth "127.0.0.1:47810")
+  set(_api "127.0.0.1:47811")
+  set(_site "127.0.0.1:47813")
+  set(_release "127.0.0.1:47814")
+  set(_roots "${CMAKE_BINARY_DIR}/standin-ca/ca.pem")
+else()
+  message(FATAL_ERROR "TAVLO_SERVICE must be hosted or local")
+endif()
+
+set(TAVLO_AUTH_HOST "${_auth}" CACHE STRING "Sign-in host (host[:port])" FORCE)
+set(TAVLO_API_HOST "${_api}" CACHE STRING "Service API host (host[:port])" FORCE)
+set(TAVLO_SITE_HOST "${_site}" CACHE STRING "Product web site host" FORCE)
+set(TAVLO_RELEASE_HOST "${_release}" CACHE STRING "Release manifest host" FORCE)
+set(TAVLO_TRUSTED_ROOTS "${_roots}" CACHE FILEPATH "PEM bundle of the only trusted root certificates" FORCE)
+# Outside origins the page may use (the payment provider's, the sign-in provider's images, favicons).
+set(TAVLO_FAVICON_ORIGIN "https://icons.duckduckgo.com" CACHE STRING "")
+set(TAVLO_STRIPE_SCRIPT_ORIGIN "https://js.stripe.com" CACHE STRING "")
+set(TAVLO_STRIPE_FRAME_ORIGIN "https://hooks.stripe.com" CACHE STRING "")
+set(TAVLO_STRIPE_API_ORIGIN "https://api.stripe.com" CACHE STRING "")
+set(TAVLO_AVATAR_ORIGIN_1 "https://lh3.googleusercontent.com" CACHE STRING "")
+set(TAVLO_AVATAR_ORIGIN_2 "https://avatars.githubusercontent.com" CACHE STRING "")
+
+# The local stand-in's certificate authority and server certificate, made once per build folder.
+if(TAVLO_SERVICE STREQUAL "local" AND NOT EXISTS "${CMAKE_BINARY_DIR}/standin-ca/ca.pem")
+  execute_process(
+    COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/make-standin-ca.sh" "${CMAKE_BINARY_DIR}/standin-ca"
+    RESULT_VARIABLE _ca_result)
+  if(NOT _ca_result EQUAL 0)
+    message(FATAL_ERROR "could not make the stand-in's certificate authority")
+  endif()
+endif()
+
+configure_file("${CMAKE_SOURCE_DIR}/native/manifest/build_settings.h.in"
+               "${CMAKE_BINARY_DIR}/generated/manifest/build_settings.h" @ONLY)

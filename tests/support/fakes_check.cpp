@@ -1,0 +1,2 @@
+// Compiles the shared fakes once, so a broken header shows up in every build.
+#include "support/fakes.h"
