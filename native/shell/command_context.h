@@ -11,6 +11,7 @@ class CredentialStore;
 class HttpTransport;
 class Clock;
 class Executor;
+struct ServiceHosts;
 
 struct CommandContext {
     AppHandle& app;
@@ -19,6 +20,7 @@ struct CommandContext {
     CredentialStore& credentials;
     const Clock& clock;
     Executor& executor;
+    const ServiceHosts& hosts;  // AuthConfig::load(hosts) gives the sign-in and API settings
 };
 
 }  // namespace tavlo

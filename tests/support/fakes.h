@@ -14,6 +14,7 @@
 #include "auth/credential_store.h"
 #include "common/clock.h"
 #include "common/http.h"
+#include "common/service_hosts.h"
 #include "shell/app_handle.h"
 #include "shell/command_context.h"
 #include "shell/executor.h"
@@ -179,7 +180,8 @@ struct TestContext {
     MemoryCredentialStore credentials;
     FixedClock clock;
     ThreadExecutor executor;
-    CommandContext context{app, auth, http, credentials, clock, executor};
+    ServiceHosts hosts{"127.0.0.1:9", "127.0.0.1:9", "127.0.0.1:9"};  // tests with a stand-in set its ports
+    CommandContext context{app, auth, http, credentials, clock, executor, hosts};
 
     void sign_in(std::string access_token = "test-access-token") {
         auth.tokens.set(StoredTokens{std::move(access_token), std::string("test-refresh-token"),
