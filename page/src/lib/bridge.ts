@@ -1,0 +1,66 @@
+// The one place that touches the native bridge. The native shell installs
+// window.__TAVLO_BRIDGE__ into the top document before the page's scripts run;
+// everything else on the page goes through nativeApi (or plugins) instead.
+
+export type EventHandler = (payload: unknown) => void;
+
+export interface TavloBridge {
+  invoke(cmd: string, args?: object): Promise<unknown>;
+  listen(event: string, handler: EventHandler): () => void;
+}
+
+declare global {
+  interface Window {
+    __TAVLO_BRIDGE__?: TavloBridge;
+  }
+}
+
+export const BRIDGE_MISSING = 'native bridge unavailable';
+
+function bridge(): TavloBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.__TAVLO_BRIDGE__;
+}
+
+/** Sends a command; resolves to its JSON result, rejects with the native error text. */
+export function invoke<T = unknown>(cmd: string, args: object = {}): Promise<T> {
+  const b = bridge();
+  if (!b) return Promise.reject(BRIDGE_MISSING);
+  try {
+    return b.invoke(cmd, args) as Promise<T>;
+  } catch (e) {
+    return Promise.reject(errorText(e));
+  }
+}
+
+/**
+ * Subscribes to a native event. Resolves to the function that ends the
+ * subscription; the page's handler is dropped first so no late event reaches it.
+ */
+export function listen(event: string, handler: EventHandler): Promise<() => Promise<void>> {
+  const b = bridge();
+  if (!b) return Promise.reject(BRIDGE_MISSING);
+  let active = true;
+  let unlisten: () => void;
+  try {
+    unlisten = b.listen(event, (payload) => {
+      if (active) handler(payload);
+    });
+  } catch (e) {
+    return Promise.reject(errorText(e));
+  }
+  return Promise.resolve(async () => {
+    active = false;
+    unlisten();
+  });
+}
+
+/** The text a failed call is shown as: native rejections are already plain strings. */
+export function errorText(reason: unknown): string {
+  if (typeof reason === 'string') return reason;
+  if (reason instanceof Error) return reason.message;
+  try {
+    return String(reason);
+  } catch {
+    return 'unknown error';
+  }
+}

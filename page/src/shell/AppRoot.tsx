@@ -1,0 +1,247 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import logoUrl from '../assets/tavlo-logo.png';
+import { errorText } from '../lib/bridge';
+import * as nativeApi from '../lib/nativeApi';
+import type { AuthStatus, Project, SessionInfo, UserProfile } from '../lib/types';
+import { useLatestLoad } from '../lib/useLatestLoad';
+import { Toaster } from '../lib/ui/sonner';
+import { SessionGate } from '../session/SessionGate';
+import { SettingsView } from '../session/SettingsView';
+import { Breadcrumbs } from './Breadcrumbs';
+import { crumbsFor } from './crumbs';
+import { desksFromBriefs } from './desks';
+import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
+import { Rail } from './Rail';
+import { HOME, type Desk, type Route, type SessionState } from './route';
+import { TitleBar } from './TitleBar';
+
+/**
+ * The page root: holds every piece of state more than one view needs and hands
+ * it down. Shows the sign-in screen until the session is established.
+ */
+export function AppRoot() {
+  const [session, setSession] = useState<SessionState>('loading');
+  const [route, setRoute] = useState<Route>(HOME);
+  const [railOpen, setRailOpen] = useState(true);
+  const [projects, setProjects] = useState<Project[] | null>(null);
+  const [projectsError, setProjectsError] = useState<string | null>(null);
+  const [pinned, setPinned] = useState<ReadonlySet<string>>(getPinnedProjects);
+  const [desks, setDesks] = useState<Desk[]>([]);
+  const [desksError, setDesksError] = useState<string | null>(null);
+  // Raised by the projects view (when it lands) to load the list again.
+  const [projectsVersion] = useState(0);
+  const [profile, setProfile] = useState<UserProfile | null>(null);
+  const [sessionInfo, setSessionInfo] = useState<SessionInfo | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [busy, setBusy] = useState(false);
+
+  const statusLoad = useLatestLoad();
+  const projectsLoad = useLatestLoad();
+  const desksLoad = useLatestLoad();
+  const profileLoad = useLatestLoad();
+  const whoamiLoad = useLatestLoad();
+
+  const applyStatus = useCallback((status: AuthStatus | null | undefined) => {
+    const signedIn = status?.signedIn === true;
+    setSession(signedIn ? 'signed-in' : 'signed-out');
+    if (signedIn) return;
+    setSessionInfo(null);
+    setProfile(null);
+    setRoute(HOME);
+    setProjects(null);
+    setProjectsError(null);
+    setDesks([]);
+    setDesksError(null);
+  }, []);
+
+  // Start-up: ask for the status and listen for session changes at the same time.
+  const unsubscribes = useRef<Array<() => Promise<void>>>([]);
+  useEffect(() => {
+    let mounted = true;
+    const keep = (pending: Promise<() => Promise<void>>) =>
+      pending.then(
+        (unsubscribe) => (mounted ? unsubscribes.current.push(unsubscribe) : void unsubscribe()),
+        (reason: unknown) => mounted && setError(errorText(reason)),
+      );
+
+    statusLoad.run(nativeApi.authStatus, {
+      onValue: applyStatus,
+      onError: (message) => {
+        setSession('signed-out');
+        setError(message);
+      },
+    });
+    keep(
+      nativeApi.listenAuthChanged((status) => {
+        statusLoad.cancel(); // a start-up answer arriving now would be older than this event
+        setError(null);
+        applyStatus(status);
+      }),
+    );
+    keep(
+      nativeApi.listenAuthError((message) => {
+        statusLoad.cancel();
+        setError(errorText(message));
+        setSession('signed-out');
+      }),
+    );
+    return () => {
+      mounted = false;
+      for (const unsubscribe of unsubscribes.current.splice(0)) void unsubscribe();
+    };
+  }, [applyStatus, statusLoad]);
+
+  const signedIn = session === 'signed-in';
+
+  useEffect(() => {
+    if (!signedIn) return;
+    projectsLoad.run(() => nativeApi.projectsList(100), {
+      onValue: (answer) => {
+        setProjects(Array.isArray(answer?.items) ? answer.items : []);
+        setProjectsError(null);
+      },
+      onError: (message) => {
+        setProjects((previous) => previous ?? []);
+        setProjectsError(message);
+      },
+    });
+    return projectsLoad.cancel;
+  }, [signedIn, projectsVersion, projectsLoad]);
+
+  useEffect(() => {
+    if (!signedIn) return;
+    desksLoad.run(() => nativeApi.briefsList(50), {
+      onValue: (answer) => {
+        setDesks(desksFromBriefs(answer));
+        setDesksError(null);
+      },
+      onError: (message) => {
+        setDesks([]);
+        setDesksError(message);
+      },
+    });
+    return desksLoad.cancel;
+  }, [signedIn, desksLoad]);
+
+  useEffect(() => {
+    if (!signedIn) return;
+    profileLoad.run(nativeApi.userProfile, { onValue: (answer) => setProfile(answer ?? null) });
+    return profileLoad.cancel;
+  }, [signedIn, profileLoad]);
+
+  useEffect(() => {
+    if (!signedIn) whoamiLoad.cancel();
+  }, [signedIn, whoamiLoad]);
+
+  const signIn = () => {
+    setError(null);
+    setSession('waiting-for-browser');
+    nativeApi.startSignIn().catch((reason: unknown) => {
+      setError(errorText(reason));
+      setSession((current) => (current === 'waiting-for-browser' ? 'signed-out' : current));
+    });
+  };
+  const reportFailure = (reason: unknown) => setError(errorText(reason));
+  const signUp = () => void nativeApi.openSignUp().catch(reportFailure);
+  const help = () => void nativeApi.openHelp().catch(reportFailure);
+  const signOut = () => {
+    setBusy(true);
+    nativeApi
+      .signOut()
+      .catch(reportFailure)
+      .finally(() => setBusy(false));
+  };
+  const checkSession = () => {
+    setBusy(true);
+    setError(null);
+    whoamiLoad.run(() => nativeApi.whoami().finally(() => setBusy(false)), {
+      onValue: (info) => setSessionInfo(info ?? null),
+      onError: setError,
+    });
+  };
+  const togglePin = (uuid: string) => {
+    const next = togglePinned(pinned, uuid);
+    savePinnedProjects(next);
+    setPinned(next);
+  };
+
+  if (session !== 'signed-in') {
+    return (
+      <SessionGate
+        session={session}
+        error={error}
+        onSignIn={signIn}
+        onCancel={() => setSession('signed-out')}
+        onSignUp={signUp}
+      />
+    );
+  }
+
+  return (
+    <div
+      className="grid h-full overflow-hidden"
+      style={{
+        gridTemplateColumns: railOpen ? 'var(--spacing-rail) 1fr' : '0 1fr',
+        gridTemplateRows: 'var(--spacing-titlebar) var(--spacing-header) 1fr',
+      }}
+    >
+      <TitleBar railOpen={railOpen} onToggleRail={() => setRailOpen((open) => !open)} />
+      {railOpen ? (
+        <div className="flex items-center border-r border-b border-rail-border bg-rail px-4">
+          <img src={logoUrl} alt="Tavlo" className="h-[26px] w-auto dark:brightness-0 dark:invert-[0.92]" />
+        </div>
+      ) : (
+        <div aria-hidden="true" />
+      )}
+      <Breadcrumbs crumbs={crumbsFor(route, projects, desks, setRoute)} />
+      {railOpen ? (
+        <Rail
+          route={route}
+          onNavigate={setRoute}
+          projects={projects}
+          projectsError={projectsError}
+          briefCategories={desks}
+          briefCategoriesError={desksError}
+          onAddProject={() => setRoute({ view: 'projects', intake: true })}
+          pinnedUuids={pinned}
+          onTogglePin={togglePin}
+          profile={profile}
+          onHelp={help}
+          onSignOut={signOut}
+        />
+      ) : (
+        <div aria-hidden="true" />
+      )}
+      <main className="content">
+        <RouteView route={route} profile={profile} sessionInfo={sessionInfo} busy={busy} onCheckSession={checkSession} />
+        {error && <p className="error">{error}</p>}
+      </main>
+      <Toaster />
+    </div>
+  );
+}
+
+interface RouteViewProps {
+  route: Route;
+  profile: UserProfile | null;
+  sessionInfo: SessionInfo | null;
+  busy: boolean;
+  onCheckSession: () => void;
+}
+
+/** The view of the route. Views built by later work (home, projects, briefs, billing) are not here yet. */
+function RouteView({ route, ...settings }: RouteViewProps) {
+  switch (route.view) {
+    case 'settings':
+      return <SettingsView {...settings} />;
+    case 'organizations':
+      return (
+        <>
+          <h1>Organizations</h1>
+          <p className="dim">Shared workspaces for a whole firm arrive in a later phase.</p>
+        </>
+      );
+    default:
+      return null;
+  }
+}

@@ -1,0 +1,205 @@
+import { useState, type ReactNode } from 'react';
+import {
+  ChevronDownIcon,
+  DownloadIcon,
+  EllipsisVerticalIcon,
+  ExternalLinkIcon,
+  HomeIcon,
+  PinIcon,
+  PinOffIcon,
+  PlusIcon,
+  Trash2Icon,
+} from 'lucide-react';
+import type { Project, UserProfile } from '../lib/types';
+import { cn } from '../lib/utils';
+import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../lib/ui/collapsible';
+import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
+import { readBriefGroupOpen, saveBriefGroupOpen } from './briefGroupState';
+import type { Desk, Route } from './route';
+import { UserMenu } from './UserMenu';
+
+export interface RailProps {
+  route: Route;
+  onNavigate: (route: Route) => void;
+  projects: Project[] | null;
+  /** Why the project list could not be loaded; shown instead of a misleading empty list. */
+  projectsError: string | null;
+  briefCategories: Desk[];
+  briefCategoriesError: string | null;
+  onAddProject: () => void;
+  pinnedUuids: ReadonlySet<string>;
+  onTogglePin: (uuid: string) => void;
+  profile: UserProfile | null;
+  onHelp: () => void;
+  onSignOut: () => void;
+}
+
+const entryClasses =
+  'flex w-full min-w-0 items-center gap-2 rounded-md px-2.5 py-1.5 text-left text-sm text-rail-foreground hover:bg-rail-hover aria-[current=page]:bg-rail-active aria-[current=page]:font-semibold focus-visible:outline-2 focus-visible:outline-rail-foreground';
+
+function RailEntry({ current, onClick, title, children, className }: {
+  current: boolean;
+  onClick: () => void;
+  title?: string;
+  children: ReactNode;
+  className?: string;
+}) {
+  return (
+    <button
+      type="button"
+      className={cn(entryClasses, className)}
+      aria-current={current ? 'page' : undefined}
+      title={title}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
+function SectionLabel({ children }: { children: ReactNode }) {
+  return <span className="text-[11px] font-semibold tracking-wider text-rail-muted uppercase">{children}</span>;
+}
+
+export function Rail(props: RailProps) {
+  const { route, onNavigate, projects, projectsError, briefCategories, briefCategoriesError } = props;
+  const [briefOpen, setBriefOpen] = useState(readBriefGroupOpen);
+
+  const setGroupOpen = (open: boolean) => {
+    setBriefOpen(open);
+    saveBriefGroupOpen(open);
+  };
+
+  return (
+    <aside className="flex min-h-0 flex-col border-r border-rail-border bg-rail text-rail-foreground">
+      <nav aria-label="Primary" className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto px-2.5 py-3">
+        <RailEntry current={route.view === 'home'} onClick={() => onNavigate({ view: 'home' })}>
+          <HomeIcon className="size-4 shrink-0 text-rail-muted" aria-hidden="true" />
+          Home
+        </RailEntry>
+
+        <section className="flex flex-col gap-0.5">
+          <div className="flex h-7 items-center justify-between px-2.5">
+            <SectionLabel>Projects</SectionLabel>
+            {projects && projects.length > 0 && (
+              <button
+                type="button"
+                aria-label="Add project"
+                title="Add project"
+                onClick={props.onAddProject}
+                className="flex size-6 items-center justify-center rounded-md text-rail-muted hover:bg-rail-hover hover:text-rail-foreground"
+              >
+                <PlusIcon className="size-3.5" />
+              </button>
+            )}
+          </div>
+          <ProjectList {...props} />
+          {projectsError && (
+            <p className="error px-2.5 py-1 !text-xs" role="alert">
+              {projectsError}
+            </p>
+          )}
+        </section>
+
+        <Collapsible open={briefOpen} onOpenChange={setGroupOpen} className="flex flex-col gap-0.5">
+          <CollapsibleTrigger className="flex h-7 items-center justify-between rounded-md px-2.5 hover:bg-rail-hover">
+            <SectionLabel>Daily Brief</SectionLabel>
+            <ChevronDownIcon
+              className={cn('size-3.5 text-rail-muted transition-transform', !briefOpen && '-rotate-90')}
+              aria-hidden="true"
+            />
+          </CollapsibleTrigger>
+          <CollapsibleContent className="overflow-hidden data-[state=closed]:animate-collapsible-up data-[state=open]:animate-collapsible-down">
+            <RailEntry
+              current={route.view === 'briefs' && route.category === 'all'}
+              onClick={() => onNavigate({ view: 'briefs', category: 'all' })}
+            >
+              All Stories
+            </RailEntry>
+            {briefCategories.map((desk) => (
+              <RailEntry
+                key={desk.category}
+                title={desk.label}
+                current={route.view === 'briefs' && route.category === desk.category}
+                onClick={() => onNavigate({ view: 'briefs', category: desk.category })}
+              >
+                <span className="truncate">{desk.label}</span>
+              </RailEntry>
+            ))}
+            {briefCategoriesError && (
+              <p className="error px-2.5 py-1 !text-xs" role="alert">
+                {briefCategoriesError}
+              </p>
+            )}
+          </CollapsibleContent>
+        </Collapsible>
+      </nav>
+
+      <UserMenu
+        profile={props.profile}
+        balance={null}
+        onSettings={() => onNavigate({ view: 'settings' })}
+        onBilling={() => onNavigate({ view: 'billing' })}
+        onHelp={props.onHelp}
+        onSignOut={props.onSignOut}
+      />
+    </aside>
+  );
+}
+
+function ProjectList({ route, onNavigate, projects, projectsError, pinnedUuids, onTogglePin }: RailProps) {
+  if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">Loading…</p>;
+  if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">No Projects</p>;
+  return (
+    <ul className="flex flex-col gap-0.5">
+      {projects.map((project, i) => {
+        const uuid = project.uuid;
+        const name = project.name || 'Untitled project';
+        const ticker = project.primaryEntity?.listing?.ticker;
+        const pinned = uuid ? pinnedUuids.has(uuid) : false;
+        return (
+          <li key={uuid ?? `project-${i}`} className="group/row relative flex items-center">
+            <RailEntry
+              current={route.view === 'project' && route.uuid === uuid}
+              onClick={() => uuid && onNavigate({ view: 'project', uuid })}
+              title={name}
+              className="pr-8"
+            >
+              <span className="truncate">{name}</span>
+              {ticker && (
+                <span className="shrink-0 rounded border border-rail-border px-1 font-mono text-[10.5px] text-rail-muted">
+                  {ticker}
+                </span>
+              )}
+            </RailEntry>
+            <DropdownMenu>
+              <DropdownMenuTrigger
+                title="Project options"
+                aria-label={`${name} options`}
+                onClick={(e) => e.stopPropagation()}
+                className="absolute right-1 flex size-6 items-center justify-center rounded-md text-rail-muted opacity-0 group-hover/row:opacity-100 hover:bg-rail-hover focus-visible:opacity-100 data-[state=open]:opacity-100"
+              >
+                <EllipsisVerticalIcon className="size-3.5" />
+              </DropdownMenuTrigger>
+              <DropdownMenuContent>
+                <DropdownMenuItem onSelect={() => uuid && onNavigate({ view: 'project', uuid })}>
+                  <ExternalLinkIcon /> Open
+                </DropdownMenuItem>
+                <DropdownMenuItem disabled={!uuid} onSelect={() => uuid && onTogglePin(uuid)}>
+                  {pinned ? <PinOffIcon /> : <PinIcon />} {pinned ? 'Unpin' : 'Pin'}
+                </DropdownMenuItem>
+                <DropdownMenuItem disabled>
+                  <DownloadIcon /> Download
+                </DropdownMenuItem>
+                {/* The removal dialog arrives with the project header tools; until then Delete stays off. */}
+                <DropdownMenuItem variant="destructive" disabled>
+                  <Trash2Icon /> Delete
+                </DropdownMenuItem>
+              </DropdownMenuContent>
+            </DropdownMenu>
+          </li>
+        );
+      })}
+    </ul>
+  );
+}

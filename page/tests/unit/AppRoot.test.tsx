@@ -1,0 +1,230 @@
+import { describe, expect, it } from 'vitest';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { AppRoot } from '../../src/shell/AppRoot';
+import { deferred, installFakeBridge, type FakeBridge } from '../support/fakeBridge';
+
+const SIGNED_IN = { signedIn: true, expiresAt: 2_000_000_000 };
+const SIGNED_OUT = { signedIn: false, expiresAt: null };
+
+function signedInBridge(): FakeBridge {
+  return installFakeBridge()
+    .on('auth_status', SIGNED_IN)
+    .on('projects_list', { items: [{ uuid: 'p1', name: 'Acme Corp', primaryEntity: { listing: { ticker: 'ACME' } } }] })
+    .on('briefs_list', { items: [{ category: 'tech', categoryLabel: 'Technology' }] })
+    .on('user_profile', { name: 'Ada Lovelace', email: 'ada@example.com' })
+    .on('sign_out', null)
+    .on('start_sign_in', null);
+}
+
+const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
+
+describe('session states', () => {
+  it('goes from the checking line straight to the frame when already signed in', async () => {
+    const bridge = signedInBridge();
+    render(<AppRoot />);
+    expect(screen.getByText('Checking session…')).toBeTruthy();
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    expect(screen.queryByText('Sign in to Tavlo')).toBeNull();
+    expect(bridge.commands()).toEqual(expect.arrayContaining(['auth_status', 'projects_list', 'briefs_list', 'user_profile']));
+    expect(bridge.calls.find((c) => c.cmd === 'projects_list')?.args).toEqual({ limit: 100 });
+    expect(screen.getByRole('button', { name: 'Technology' })).toBeTruthy();
+    expect(screen.getByText('Ada Lovelace')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Add project' }));
+    expect(within(screen.getByRole('navigation', { name: 'Breadcrumb' })).getByText('Add Project')).toBeTruthy();
+  });
+
+  it('shows a failed status check as signed out with its text', async () => {
+    installFakeBridge().on('auth_status', () => Promise.reject('request failed: keychain locked'));
+    render(<AppRoot />);
+    await screen.findByText('Sign in to Tavlo');
+    expect(screen.getByText('request failed: keychain locked').className).toBe('error');
+  });
+
+  it('waits for the browser, returns on failure, cancel and auth:error, and enters on auth:changed', async () => {
+    const bridge = installFakeBridge().on('auth_status', SIGNED_OUT).on('open_sign_up', null);
+    const start = deferred();
+    bridge.on('start_sign_in', () => start.promise);
+    render(<AppRoot />);
+
+    fireEvent.click(await screen.findByRole('button', { name: 'Sign in with browser' }));
+    expect(screen.getByText('Waiting for your browser…')).toBeTruthy();
+    await act(async () => start.reject('could not open the browser'));
+    await screen.findByText('Sign in to Tavlo');
+    expect(screen.getByText('could not open the browser')).toBeTruthy();
+
+    bridge.on('start_sign_in', null);
+    fireEvent.click(screen.getByRole('button', { name: 'Sign in with browser' }));
+    expect(screen.queryByText('could not open the browser')).toBeNull();
+    fireEvent.click(await screen.findByRole('button', { name: 'Cancel' }));
+    expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Sign in with browser' }));
+    emit(bridge, 'auth:error', 'Sign-in was declined: access_denied');
+    expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
+    expect(screen.getByText('Sign-in was declined: access_denied')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Create an account' }));
+    expect(bridge.commands()).toContain('open_sign_up');
+
+    // a sign-in completed in the browser after Cancel still opens the frame
+    bridge.on('projects_list', { items: [] }).on('briefs_list', { items: [] }).on('user_profile', {});
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    await screen.findByText('No Projects');
+    expect(screen.queryByRole('button', { name: 'Add project' })).toBeNull();
+    expect(screen.queryByText('Sign-in was declined: access_denied')).toBeNull();
+  });
+
+  it('keeps the route across auth:error and resets it on sign-out', async () => {
+    const bridge = signedInBridge();
+    render(<AppRoot />);
+    fireEvent.click(await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }));
+    const crumbs = () => within(screen.getByRole('navigation', { name: 'Breadcrumb' })).getAllByText(/./).map((e) => e.textContent);
+    expect(crumbs()).toEqual(['Projects', '/', 'Acme Corp']);
+
+    emit(bridge, 'auth:error', 'Your session has ended. Sign in again.');
+    expect(screen.getByText('Your session has ended. Sign in again.')).toBeTruthy();
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    expect(crumbs()).toEqual(['Projects', '/', 'Acme Corp']);
+
+    emit(bridge, 'auth:changed', SIGNED_OUT);
+    expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
+    bridge.on('projects_list', () => new Promise(() => undefined));
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    await screen.findByText('Loading…');
+    expect(within(screen.getByRole('navigation', { name: 'Breadcrumb' })).queryAllByText(/./)).toHaveLength(0);
+  });
+
+  it('ends its subscriptions on unmount', async () => {
+    const bridge = signedInBridge();
+    const { unmount } = render(<AppRoot />);
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    expect(bridge.listenerCount('auth:changed')).toBe(1);
+    unmount();
+    await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(0));
+    expect(bridge.listenerCount('auth:error')).toBe(0);
+  });
+});
+
+describe('loads while signed in', () => {
+  it('shows a failed project or desk load as its failure text, not as an empty list', async () => {
+    installFakeBridge()
+      .on('auth_status', SIGNED_IN)
+      .on('projects_list', () => Promise.reject('request failed: connection refused'))
+      .on('briefs_list', () => Promise.reject('/v1/briefs returned 500 Internal Server Error: {}'))
+      .on('user_profile', () => Promise.reject('ignored'));
+    render(<AppRoot />);
+    await screen.findByText('request failed: connection refused');
+    expect(screen.queryByText('No Projects')).toBeNull();
+    expect(screen.getByText('/v1/briefs returned 500 Internal Server Error: {}')).toBeTruthy();
+    expect(screen.queryByText('ignored')).toBeNull();
+    expect(screen.getByText('Signed in')).toBeTruthy();
+  });
+
+  it('drops an answer that arrives after the session moved on', async () => {
+    const bridge = signedInBridge();
+    const slow = deferred();
+    bridge.on('projects_list', () => slow.promise);
+    render(<AppRoot />);
+    await screen.findByText('Loading…');
+    emit(bridge, 'auth:changed', SIGNED_OUT);
+    bridge.on('projects_list', { items: [{ uuid: 'p2', name: 'Fresh Co' }] });
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    await screen.findByRole('button', { name: 'Fresh Co' });
+    await act(async () => slow.resolve({ items: [{ uuid: 'p1', name: 'Stale Inc' }] }));
+    expect(screen.queryByText('Stale Inc')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Fresh Co' })).toBeTruthy();
+  });
+
+  it('drops a start-up status answer older than an auth event', async () => {
+    const bridge = installFakeBridge().on('projects_list', { items: [] }).on('briefs_list', {}).on('user_profile', {});
+    const status = deferred();
+    bridge.on('auth_status', () => status.promise);
+    render(<AppRoot />);
+    await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(1));
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    await screen.findByText('No Projects');
+    await act(async () => status.resolve(SIGNED_OUT));
+    expect(screen.getByText('No Projects')).toBeTruthy();
+  });
+});
+
+describe('frame', () => {
+  it('checks the session in settings, sharing the busy flag with sign-out', async () => {
+    const bridge = signedInBridge();
+    const who = deferred();
+    bridge.on('whoami', () => who.promise);
+    render(<AppRoot />);
+    fireEvent.click(await screen.findByRole('button', { name: /Ada Lovelace/ }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
+    expect(screen.getByRole('heading', { name: 'Settings' })).toBeTruthy();
+    const check = screen.getByRole('button', { name: 'Check session (whoami)' }) as HTMLButtonElement;
+    fireEvent.click(check);
+    expect(check.disabled).toBe(true);
+    await act(async () =>
+      who.resolve({ scopeKind: 'user', orgUuid: null, workspaceUuid: 'w1', canRead: false, canWrite: false }),
+    );
+    expect(check.disabled).toBe(false);
+    expect(screen.getByText('none')).toBeTruthy();
+    expect(screen.getByText('w1')).toBeTruthy();
+
+    bridge.on('whoami', () => Promise.reject('/v1/session returned 403 Forbidden: {}'));
+    fireEvent.click(check);
+    await screen.findByText('/v1/session returned 403 Forbidden: {}');
+    expect(screen.getByText('w1')).toBeTruthy(); // previous answer stays
+  });
+
+  it('collapses the rail, drags the window, switches theme from the menu and closes it with Escape', async () => {
+    const bridge = signedInBridge();
+    render(<AppRoot />);
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    expect(screen.getByAltText('Tavlo')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: /Ada Lovelace/ }));
+    fireEvent.click(screen.getByRole('menuitemradio', { name: 'Dark' }));
+    expect(document.documentElement.dataset.theme).toBe('dark');
+    expect(localStorage.getItem('tavlo.theme')).toBe('dark');
+    expect(screen.getByRole('menu', { name: 'Account' })).toBeTruthy();
+    fireEvent.keyDown(window, { key: 'Escape' });
+    expect(screen.queryByRole('menu', { name: 'Account' })).toBeNull();
+
+    const strip = screen.getByRole('button', { name: 'Collapse sidebar' }).parentElement!;
+    fireEvent.mouseDown(strip, { button: 0, detail: 1 });
+    fireEvent.mouseDown(strip, { button: 0, detail: 2 });
+    fireEvent.mouseDown(screen.getByRole('button', { name: 'Collapse sidebar' }), { button: 0, detail: 1 });
+    expect(bridge.commands().filter((c) => c.startsWith('plugin:window'))).toEqual([
+      'plugin:window|start_dragging',
+      'plugin:window|internal_toggle_maximize',
+    ]);
+    fireEvent.click(screen.getByRole('button', { name: 'Collapse sidebar' }));
+    expect(screen.queryByAltText('Tavlo')).toBeNull();
+    expect(screen.queryByRole('navigation', { name: 'Primary' })).toBeNull();
+    expect(screen.getByRole('button', { name: 'Expand sidebar' })).toBeTruthy();
+  });
+
+  it('navigates the daily-brief desks with crumbs, and remembers the group closed', async () => {
+    signedInBridge();
+    render(<AppRoot />);
+    fireEvent.click(await screen.findByRole('button', { name: 'Technology' }));
+    const nav = () => screen.getByRole('navigation', { name: 'Breadcrumb' });
+    expect(within(nav()).getByRole('button', { name: 'Daily Brief' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Technology' }).getAttribute('aria-current')).toBe('page');
+    fireEvent.click(within(nav()).getByRole('button', { name: 'Daily Brief' }));
+    expect(screen.getByRole('button', { name: 'All Stories' }).getAttribute('aria-current')).toBe('page');
+    expect(within(nav()).queryByRole('button')).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: /Daily Brief/ , expanded: true }));
+    expect(localStorage.getItem('tavlo.rail.dailyBrief.open')).toBe('false');
+  });
+
+  it('shows help failures in the error line and signs out through the menu', async () => {
+    const bridge = signedInBridge().on('open_help', () => Promise.reject('no browser configured'));
+    render(<AppRoot />);
+    fireEvent.click(await screen.findByRole('button', { name: /Ada Lovelace/ }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Help' }));
+    await screen.findByText('no browser configured');
+    fireEvent.click(screen.getByRole('button', { name: /Ada Lovelace/ }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Sign out' }));
+    expect(bridge.commands()).toContain('sign_out');
+  });
+});

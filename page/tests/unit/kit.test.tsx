@@ -1,0 +1,88 @@
+import { describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen } from '@testing-library/react';
+import { Button } from '../../src/lib/ui/button';
+import { Badge } from '../../src/lib/ui/badge';
+import { Dialog, DialogContent, DialogFooter, DialogTitle } from '../../src/lib/ui/dialog';
+import { AlertDialog, AlertDialogContent, AlertDialogFooter, AlertDialogTitle } from '../../src/lib/ui/alert-dialog';
+import { Item } from '../../src/lib/ui/item';
+import { Alert } from '../../src/lib/ui/alert';
+import { TabsList, Tabs } from '../../src/lib/ui/tabs';
+
+describe('UI kit', () => {
+  it('marks parts with data-slot, data-variant and data-size, caller classes last', () => {
+    render(
+      <>
+        <Button variant="outline" size="sm" className="px-8">
+          Go
+        </Button>
+        <Badge variant="outline">b</Badge>
+        <Item size="sm">i</Item>
+        <Alert variant="warning">a</Alert>
+        <Tabs>
+          <TabsList variant="line" />
+        </Tabs>
+      </>,
+    );
+    const button = screen.getByRole('button', { name: 'Go' });
+    expect(button.dataset).toMatchObject({ slot: 'button', variant: 'outline', size: 'sm' });
+    expect(button.className).toContain('px-8');
+    expect(button.className).not.toMatch(/\bpx-3\b/);
+    expect(screen.getByText('b').dataset).toMatchObject({ slot: 'badge', variant: 'outline' });
+    expect(screen.getByText('i').dataset).toMatchObject({ slot: 'item', variant: 'default', size: 'sm' });
+    expect(screen.getByRole('alert').dataset).toMatchObject({ slot: 'alert', variant: 'warning' });
+    expect(screen.getByRole('tablist').dataset).toMatchObject({ slot: 'tabs-list', variant: 'line' });
+  });
+
+  it('Button asChild renders its child link with the button look and no button element', () => {
+    render(
+      <Button asChild variant="link">
+        <a href="https://example.test/">Docs</a>
+      </Button>,
+    );
+    const link = screen.getByRole('link', { name: 'Docs' });
+    expect(link.dataset.slot).toBe('button');
+    expect(link.className).toContain('underline-offset-4');
+    expect(screen.queryByRole('button')).toBeNull();
+  });
+
+  it('DialogContent draws its close control unless told not to; the footer can add one', () => {
+    const onOpenChange = vi.fn();
+    const { unmount } = render(
+      <Dialog open onOpenChange={onOpenChange}>
+        <DialogContent aria-describedby={undefined}>
+          <DialogTitle>T</DialogTitle>
+        </DialogContent>
+      </Dialog>,
+    );
+    fireEvent.click(screen.getByRole('button', { name: 'Close' }));
+    expect(onOpenChange).toHaveBeenCalledWith(false);
+    unmount();
+
+    render(
+      <Dialog open>
+        <DialogContent showCloseButton={false} aria-describedby={undefined}>
+          <DialogTitle>T</DialogTitle>
+          <DialogFooter showCloseButton />
+        </DialogContent>
+      </Dialog>,
+    );
+    const close = screen.getByRole('button', { name: 'Close' });
+    expect(close.dataset).toMatchObject({ slot: 'button', variant: 'outline' });
+    expect(document.querySelector('[data-slot=dialog-close]')).toBeNull();
+  });
+
+  it('AlertDialogContent carries its size for the narrow layout', () => {
+    render(
+      <AlertDialog open>
+        <AlertDialogContent size="sm" aria-describedby={undefined}>
+          <AlertDialogTitle>Remove?</AlertDialogTitle>
+          <AlertDialogFooter />
+        </AlertDialogContent>
+      </AlertDialog>,
+    );
+    const content = document.querySelector('[data-slot=alert-dialog-content]') as HTMLElement;
+    expect(content.dataset.size).toBe('sm');
+    expect(content.className).toContain('data-[size=sm]:max-w-xs');
+    expect(document.querySelector('[data-slot=alert-dialog-footer]')!.className).toContain('grid-cols-2');
+  });
+});

@@ -1,0 +1,94 @@
+import { describe, expect, it } from 'vitest';
+import { breakAfterLeadingBold, markCitationLinks, renderMarkdown } from '../../src/lib/markdown';
+
+describe('breakAfterLeadingBold', () => {
+  it.each([
+    ['**Revenue**Grew 12%', '**Revenue**\nGrew 12%'],
+    ['  - **Lead**word', '  - **Lead**\nword'],
+    ['* **Lead**word', '* **Lead**\nword'],
+    ['12. **Lead**word', '12. **Lead**\nword'],
+    ['first\r\n**A**b\u2028**C**d', 'first\r\n**A**\nb\u2028**C**\nd'],
+    // unchanged
+    ['**Revenue** Grew 12%', '**Revenue** Grew 12%'],
+    ['**Revenue**. Grew', '**Revenue**. Grew'],
+    ['Sales **Revenue**Grew', 'Sales **Revenue**Grew'],
+    ['12.**Lead**word', '12.**Lead**word'],
+    ['**Re*venue**Grew', '**Re*venue**Grew'],
+    ['**A**b **C**d', '**A**\nb **C**d'],
+  ])('%j becomes %j', (input, expected) => {
+    expect(breakAfterLeadingBold(input)).toBe(expected);
+  });
+});
+
+const anchor = (html: string) => {
+  const div = document.createElement('div');
+  div.innerHTML = html;
+  return div.querySelector('a')!;
+};
+
+describe('markCitationLinks', () => {
+  it.each([
+    ['3 – Filing', '3', 'Filing'],
+    ['3–Filing', '3', 'Filing'],
+    ['2024 - Outlook', '2024', 'Outlook'],
+    ['007 • Memo  ', '007', 'Memo'],
+    ['1 — Filing — Notes', '1', 'Filing — Notes'],
+  ])('%j is a citation with index %s and label %s', (text, index, label) => {
+    const a = anchor(markCitationLinks(`<a href="https://s.test/">${text}</a>`));
+    expect(a.getAttribute('data-citation')).toBe('');
+    expect(a.getAttribute('data-index')).toBe(index);
+    expect(a.getAttribute('data-label')).toBe(label);
+    expect(a.textContent).toBe(label);
+    expect(a.getAttribute('href')).toBe('https://s.test/');
+  });
+
+  it.each(['3 Filing', 'Filing', '3 –', ''])('%j is left alone', (text) => {
+    const html = `<a href="https://s.test/">${text}</a>`;
+    expect(anchor(markCitationLinks(html)).hasAttribute('data-citation')).toBe(false);
+  });
+
+  it('drops markup inside a citation and ignores anchors without href', () => {
+    const out = markCitationLinks('<a href="u">1 — <strong>Filing</strong></a><a>2 – Named</a>');
+    expect(out).toBe('<a href="u" data-citation="" data-index="1" data-label="Filing">Filing</a><a>2 – Named</a>');
+  });
+});
+
+describe('renderMarkdown', () => {
+  it('puts a glued bold lead-in on its own line', () => {
+    expect(renderMarkdown('**Revenue**Grew 12%')).toBe('<p><strong>Revenue</strong><br>Grew 12%</p>\n');
+  });
+
+  it('turns single line feeds into breaks unless told not to', () => {
+    expect(renderMarkdown('one\ntwo')).toContain('<br>');
+    expect(renderMarkdown('one\ntwo', { breaks: false })).toBe('<p>one\ntwo</p>\n');
+  });
+
+  it('renders tables and marks citations end to end', () => {
+    const html = renderMarkdown('| a | b |\n|---|---|\n| 1 | 2 |\n\nSee [3 – Filing](https://sec.test/f).');
+    expect(html).toContain('<table>');
+    expect(html).toContain('data-index="3"');
+  });
+
+  it.each([
+    '<script>window.hacked = 1</script>ok',
+    '<img src=x onerror="window.hacked = 1">',
+    '[click](javascript:window.hacked=1)',
+    '<a href="javascript:window.hacked=1">1 – Evil</a>',
+    '<svg><script>window.hacked=1</script></svg>',
+    '<iframe src="javascript:alert(1)"></iframe>',
+  ])('keeps %j inert', (input) => {
+    const html = renderMarkdown(input);
+    expect(html).not.toMatch(/<script|onerror|javascript:|<iframe/i);
+  });
+
+  it('keeps ordinary formatting, links and data attributes', () => {
+    const html = renderMarkdown('*em* <span data-x="1">s</span> [site](https://a.test)');
+    expect(html).toContain('<em>em</em>');
+    expect(html).toContain('data-x="1"');
+    expect(html).toContain('href="https://a.test"');
+  });
+
+  it('gives an empty string for an empty text', () => {
+    expect(renderMarkdown('')).toBe('');
+  });
+});

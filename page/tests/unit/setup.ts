@@ -1,0 +1,31 @@
+import { afterEach } from 'vitest';
+import { cleanup } from '@testing-library/react';
+
+// jsdom has no matchMedia; the theme module and the toast host ask it.
+export const mediaQueries: { dark: boolean; listeners: Set<() => void> } = { dark: false, listeners: new Set() };
+
+Object.defineProperty(window, 'matchMedia', {
+  writable: true,
+  configurable: true,
+  value: (query: string) => ({
+    get matches() {
+      return query.includes('dark') ? mediaQueries.dark : false;
+    },
+    media: query,
+    onchange: null,
+    addEventListener: (_: string, listener: () => void) => mediaQueries.listeners.add(listener),
+    removeEventListener: (_: string, listener: () => void) => mediaQueries.listeners.delete(listener),
+    addListener: (listener: () => void) => mediaQueries.listeners.add(listener),
+    removeListener: (listener: () => void) => mediaQueries.listeners.delete(listener),
+    dispatchEvent: () => false,
+  }),
+});
+
+afterEach(() => {
+  cleanup();
+  window.localStorage.clear();
+  delete window.__TAVLO_BRIDGE__;
+  mediaQueries.dark = false;
+  mediaQueries.listeners.clear();
+  document.documentElement.removeAttribute('data-theme');
+});
