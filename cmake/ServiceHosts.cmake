@@ -22,6 +22,8 @@ set(TAVLO_API_HOST "${_api}" CACHE STRING "Service API host (host[:port])" FORCE
 set(TAVLO_SITE_HOST "${_site}" CACHE STRING "Product web site host" FORCE)
 set(TAVLO_RELEASE_HOST "${_release}" CACHE STRING "Release manifest host" FORCE)
 set(TAVLO_TRUSTED_ROOTS "${_roots}" CACHE FILEPATH "PEM bundle of the only trusted root certificates" FORCE)
+# The public OAuth client of the desktop app at the sign-in service (16 letters and digits; no secret).
+set(TAVLO_CLIENT_ID "tavloDesktop0001" CACHE STRING "OAuth client identifier")
 # Outside origins the page may use (the payment provider's, the sign-in provider's images, favicons).
 set(TAVLO_FAVICON_ORIGIN "https://icons.duckduckgo.com" CACHE STRING "")
 set(TAVLO_STRIPE_SCRIPT_ORIGIN "https://js.stripe.com" CACHE STRING "")
@@ -29,6 +31,13 @@ set(TAVLO_STRIPE_FRAME_ORIGIN "https://hooks.stripe.com" CACHE STRING "")
 set(TAVLO_STRIPE_API_ORIGIN "https://api.stripe.com" CACHE STRING "")
 set(TAVLO_AVATAR_ORIGIN_1 "https://lh3.googleusercontent.com" CACHE STRING "")
 set(TAVLO_AVATAR_ORIGIN_2 "https://avatars.githubusercontent.com" CACHE STRING "")
+# The origin the page's content-security policy admits for the shell's IPC.
+set(TAVLO_IPC_ORIGIN "http://ipc.localhost" CACHE STRING "")
+# The self-updater's minisign public key (base64 of the public-key file). The matching secret key signs
+# releases and lives outside the repository (tools/make_updater_key.py makes a pair).
+set(TAVLO_UPDATER_PUBKEY
+  "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IDU4OUVBNzc0MjA2MDQ2RDIKUldUU1JtQWdkS2VlV0dma2RyYWRoTVdjbXlsUlFMRFg2QWJzV0RTUGFmZmZZMHd6NDJOdVU4dVMK"
+  CACHE STRING "")
 
 # The local stand-in's certificate authority and server certificate, made once per build folder.
 if(TAVLO_SERVICE STREQUAL "local" AND NOT EXISTS "${CMAKE_BINARY_DIR}/standin-ca/ca.pem")

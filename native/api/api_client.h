@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/form_encoding.h"
 #include "common/http.h"
 #include "common/json.h"
 #include "common/result.h"
@@ -18,7 +19,8 @@
 
 namespace tavlo {
 
-using QueryPairs = std::vector<std::pair<std::string, std::string>>;
+// The time-out of every service call that names no other, for the whole exchange.
+inline constexpr std::chrono::seconds kDefaultApiTimeout{60};
 
 // POST of `body` as JSON to the API base followed by `path`; 204 answers null without reading the body.
 Result<Json> api_post_with_timeout(CommandContext& context, std::string_view path, const Json& body,

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/result.h"
 
@@ -20,5 +21,12 @@ public:
     // Deletes the item; deleting a missing item is not an error.
     virtual Result<void> remove() = 0;
 };
+
+// The two ways the store describes a failure: the secure storage could not be reached at all (no
+// Secret Service, a locked or missing collection), or it answered with an error.
+enum class SecureStorageFailure { Unreachable, Other };
+
+// "Couldn't access platform secure storage: <message>" or "Platform secure storage failure: <message>".
+std::string describe_secure_storage_failure(SecureStorageFailure kind, std::string_view system_message);
 
 }  // namespace tavlo

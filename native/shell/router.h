@@ -2,11 +2,13 @@
 // Hands each command call from the page to the command registered under its exact name.
 
 #include <functional>
+#include <span>
 #include <string>
 
 #include "common/json.h"
 #include "common/result.h"
 #include "shell/command_context.h"
+#include "shell/command_table.h"
 
 namespace tavlo {
 
@@ -21,7 +23,11 @@ struct CommandCall {
 
 // Returns false, without answering, when no command is registered under the name; the shell then
 // rejects the call with its own not-found text. Sync commands answer before this returns; async
-// ones are moved into a task of `context.executor`.
+// ones are moved into a task of `context.executor`, so `context` must outlive every task (the
+// application's lives as long as the process).
 bool route_command(CommandCall call, CommandContext& context);
+
+// The same over a given table (tests route through tables of their own).
+bool route_command_in(std::span<const CommandSpec> table, CommandCall call, CommandContext& context);
 
 }  // namespace tavlo

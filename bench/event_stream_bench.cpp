@@ -1,0 +1,71 @@
+// Throughput of the event-stream reader on a large recorded-style stream: a long chat answer and an
+// artifact generation (many small "delta" blocks, some citations, CRLF and LF framing, multi-byte
+// text), fed in chunks of the sizes a TLS connection typically delivers. Prints MB/s and events/s.
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "api/event_stream.h"
+
+namespace {
+
+std::string synthetic_stream(size_t target_bytes) {
+    std::string stream = ": stream opened\n\nevent: retrieval\ndata: {\"passages\":12,\"documents\":4}\n\n";
+    const char* words[] = {"Revenue ", "grew ", "11% ", "in ", "Q3, ", "café ", "margins ", "held ", "at ", "6.4% ", "→ ", "📈 "};
+    size_t n = 0;
+    while (stream.size() < target_bytes) {
+        const char* line_end = (n % 3 == 0) ? "\r\n" : "\n";
+        if (n % 50 == 49) {
+            stream += std::string("event: citation") + line_end + "data: {\"citation\":{\"documentCuid\":\"doc-" +
+                      std::to_string(n) + "\",\"title\":\"Interim report\",\"citedText\":\"Net sales increased by 11%.\"}}" +
+                      line_end + line_end;
+        } else if (n % 7 == 0) {
+            stream += std::string("event: delta") + line_end + "data: {\"key\":\"financials\",\"markdown\":\"" +
+                      words[n % 12] + "\"}" + line_end + line_end;
+        } else {
+            stream += std::string("event: delta") + line_end + "data: {\"text\":\"" + words[n % 12] + "\"}" + line_end +
+                      line_end;
+        }
+        ++n;
+    }
+    stream += "event: done\ndata: {\"turn\":{\"cuid\":\"t\",\"role\":\"assistant\"}}\n\n";
+    return stream;
+}
+
+struct Figures {
+    double seconds;
+    size_t events;
+};
+
+Figures run(const std::string& stream, size_t chunk_size, tavlo::DataLineRule rule) {
+    size_t events = 0;
+    tavlo::EventStreamReader reader(rule, [&](tavlo::StreamEvent&&) { ++events; });
+    auto start = std::chrono::steady_clock::now();
+    for (size_t at = 0; at < stream.size(); at += chunk_size)
+        (void)reader.feed(std::string_view(stream).substr(at, chunk_size));
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    return {elapsed.count(), events};
+}
+
+}  // namespace
+
+int main() {
+    const std::string stream = synthetic_stream(32 * 1024 * 1024);
+    std::printf("event-stream reader: %.1f MiB synthetic stream\n", stream.size() / (1024.0 * 1024.0));
+    for (size_t chunk : {size_t{1} << 10, size_t{16} << 10, size_t{1} << 20}) {
+        for (auto rule : {tavlo::DataLineRule::DropOneLeadingSpace, tavlo::DataLineRule::TrimWhiteSpace}) {
+            Figures best{1e9, 0};
+            for (int round = 0; round < 2; ++round) {
+                Figures f = run(stream, chunk, rule);
+                if (f.seconds < best.seconds)
+                    best = f;
+            }
+            std::printf("  chunks of %7zu B, %-22s %8.1f MB/s %12.0f events/s (%zu events)\n", chunk,
+                        rule == tavlo::DataLineRule::TrimWhiteSpace ? "trimmed data lines:" : "one-space data lines:",
+                        stream.size() / best.seconds / 1e6, best.events / best.seconds, best.events);
+        }
+    }
+    return 0;
+}

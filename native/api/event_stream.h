@@ -1,0 +1,63 @@
+#pragma once
+// The one reader of the service's server-sent event streams. It is fed the body in chunks of bytes as
+// they arrive (cut anywhere: inside a UTF-8 character, between CR and LF) and hands out each complete
+// event at once, in stream order. It does no I/O, so tests, the fuzzer and the benchmark drive it
+// directly.
+//
+// Framing: a block ends at a line feed followed by a line feed or by CR LF. Inside a block, "event:"
+// names the event ("message" when absent) and the "data:" lines, joined with nothing between them,
+// form the data, parsed as JSON. Comments, "id:", "retry:" and unknown fields are ignored; so are
+// blocks whose data is empty or not JSON. An unfinished block at the end of the body is dropped.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "common/json.h"
+#include "common/result.h"
+
+namespace tavlo {
+
+// How the rest of a "data:" line becomes data; the streams of the service differ here.
+enum class DataLineRule {
+    TrimWhiteSpace,      // Unicode white space removed at both ends
+    DropOneLeadingSpace, // one space after the colon removed, nothing else
+};
+
+struct StreamEvent {
+    std::string name;
+    Json data;
+};
+
+class EventStreamReader {
+public:
+    // An unfinished block larger than this ends the stream with an error: a service that never closes
+    // a block must not grow our memory without bound.
+    static constexpr size_t kMaxUnfinishedBlock = 4 * 1024 * 1024;
+    // Data nested deeper than this is treated as unparsable (it could not be written back out safely).
+    static constexpr int kMaxJsonDepth = 512;
+
+    using EventSink = std::function<void(StreamEvent&&)>;
+
+    EventStreamReader(DataLineRule rule, EventSink sink);
+
+    // Appends a chunk and hands every block it completes to the sink before returning. Fails (and then
+    // must not be fed again) when the unfinished block outgrows kMaxUnfinishedBlock; the text is the
+    // cause, without the "stream failed: " prefix the caller adds.
+    Result<void> feed(std::string_view chunk);
+
+    // Bytes received but not yet cut off as a block (what the end of the body drops).
+    size_t unfinished_bytes() const { return m_buffer.size() - m_block_start; }
+
+private:
+    void read_block(std::string_view block);
+
+    DataLineRule m_rule;
+    EventSink m_sink;
+    std::string m_buffer;
+    size_t m_block_start = 0;  // start of the unfinished block in m_buffer
+    size_t m_scan_from = 0;    // where the search for the next block end resumes
+};
+
+}  // namespace tavlo

@@ -1,0 +1,16 @@
+#pragma once
+// UTF-8 helpers for text that comes from outside (event streams, error bodies, page arguments).
+
+#include <string>
+#include <string_view>
+
+namespace tavlo {
+
+// The text with every malformed UTF-8 sequence replaced by U+FFFD (one per maximal bad subpart).
+std::string decode_utf8_lossy(std::string_view bytes);
+
+// The text without Unicode white space (the White_Space property) at either end. Malformed bytes
+// are never white space, so they stay.
+std::string_view trim_unicode_space(std::string_view text);
+
+}  // namespace tavlo

@@ -1,0 +1,16 @@
+#include "manifest/app_context.h"
+
+namespace tavlo {
+
+Result<AppContext> build_app_context(AssetTableData assets) {
+    AppConfig config = TRY(make_app_config());
+    // The updater reads these when it starts; unusable settings must stop start-up here, not later.
+    TRY(updater_settings(config));
+    auto table = std::make_unique<AssetTable>(assets);
+    PackageInfo package = TRY(make_package_info(config));
+    AccessAuthority access = AccessAuthority::compiled();
+    return AppContext{std::move(config), std::move(table), std::move(package), std::move(access),
+                      default_window_icon()};
+}
+
+}  // namespace tavlo

@@ -1,0 +1,47 @@
+#include "platform/linux/app_run.h"
+
+#include "auth/auth_state.h"
+#include "auth/deep_link.h"
+#include "manifest/app_context.h"
+#include "platform/linux/deep_link_plugin.h"
+#include "platform/linux/notifications.h"
+#include "platform/linux/open_dialog.h"
+#include "platform/linux/opener_plugin.h"
+#include "platform/linux/process_restart.h"
+#include "platform/linux/shell.h"
+#include "platform/linux/single_instance.h"
+#include "shell/router.h"
+#include "shell/startup.h"
+
+namespace tavlo::platform {
+
+namespace {
+
+// Runs once, after the main window exists. The self-updater's registration and the subscription of
+// the deep-link intake to newly opened URLs belong here.
+Result<void> setup_app(Shell& shell) {
+    if (auto* deep_links = shell.plugin<DeepLinkPlugin>())
+        deep_links->on_urls([&shell](std::string_view urls) { handle_open_urls(shell.command_context(), urls); });
+    return {};
+}
+
+}  // namespace
+
+int run() {
+    ShellBuilder builder;
+    // Plugins, each one registration, in this order: single instance, opener (link interception on),
+    // dialog, deep link, process, notification.
+    builder.plugin(std::make_unique<SingleInstancePlugin>())
+        .plugin(std::make_unique<OpenerPlugin>())
+        .plugin(std::make_unique<DialogPlugin>())
+        .plugin(std::make_unique<DeepLinkPlugin>())
+        .plugin(std::make_unique<ProcessPlugin>())
+        .plugin(std::make_unique<NotificationPlugin>());
+    builder.manage(std::make_unique<AuthState>());
+    builder.setup(setup_app);
+    builder.invoke_handler(route_command);
+    AppContext context = build_context_or_exit([] { return build_app_context(page_assets()); });
+    return builder.run(std::move(context));
+}
+
+}  // namespace tavlo::platform

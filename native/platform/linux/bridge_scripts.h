@@ -1,0 +1,23 @@
+#pragma once
+// The two user scripts behind window.__TAVLO_BRIDGE__, both injected into the top frame only.
+//
+// The page-world script defines the bridge object the page calls. It cannot reach the native message
+// handler: that handler exists only in an isolated script world, where the relay script forwards the
+// page's requests as DOM events of the top document. Frames get neither script, so an iframe of any
+// kind (cross-origin, sandboxed, data:) has no path to a command.
+
+#include <string_view>
+
+namespace tavlo::platform {
+
+// The isolated world the native handler and the relay live in, and the handler's name there.
+inline constexpr const char* kBridgeWorld = "tavlo-bridge";
+inline constexpr const char* kBridgeHandler = "tavloIpc";
+
+// Injected into the page's own (main) world.
+std::string_view page_bridge_script();
+
+// Injected into kBridgeWorld.
+std::string_view relay_script();
+
+}  // namespace tavlo::platform

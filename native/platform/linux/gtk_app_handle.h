@@ -1,0 +1,41 @@
+#pragma once
+// The running application as commands see it (AppHandle): events to the page, the main window's
+// focus, the desktop's URL handler and the save panel. Every GTK and WebKit call it makes happens on
+// the main thread; the methods themselves are callable from any thread.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+
+#include "platform/linux/event_batcher.h"
+#include "platform/linux/navigation_policy.h"
+#include "shell/app_handle.h"
+
+namespace tavlo::platform {
+
+class GtkAppHandle final : public AppHandle {
+public:
+    explicit GtkAppHandle(UrlOpener open_url);
+
+    // Called on the main thread once the main window and its web view exist (and with nullptrs when
+    // they are gone). Events emitted before that are dropped: there is no page to hear them.
+    void attach_main_window(GtkWindow* window, WebKitWebView* view);
+
+    Result<void> emit(std::string_view event, const Json& payload) override;
+    void focus_main_window() override;
+    Result<void> open_url(const std::string& url) override;
+    Result<std::optional<std::string>> ask_save_location(const std::string& suggested_name) override;
+    void post_to_main(std::function<void()> work) override;
+
+private:
+    void deliver_events(const std::string& script);
+
+    UrlOpener m_open_url;
+    EventBatcher m_events;
+    // Main-thread only.
+    GtkWindow* m_window = nullptr;
+    WebKitWebView* m_view = nullptr;
+};
+
+}  // namespace tavlo::platform

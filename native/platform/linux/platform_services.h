@@ -1,0 +1,25 @@
+#pragma once
+// The real platform services behind every command's CommandContext: the HTTP transport, the
+// credential store, the clock, the executor and the compiled service hosts.
+
+#include <memory>
+
+#include "auth/credential_store.h"
+#include "common/clock.h"
+#include "common/http.h"
+#include "common/service_hosts.h"
+#include "shell/executor.h"
+
+namespace tavlo::platform {
+
+struct PlatformServices {
+    std::unique_ptr<HttpTransport> http;
+    std::unique_ptr<CredentialStore> credentials;
+    Clock& clock;
+    Executor& executor;
+    ServiceHosts hosts;
+};
+
+PlatformServices make_platform_services();
+
+}  // namespace tavlo::platform

@@ -1,0 +1,143 @@
+#include "platform/linux/shell.h"
+
+#include "manifest/config.h"
+#include "platform/linux/launch_arguments.h"
+#include "platform/linux/open_url.h"
+#include "platform/linux/web_context.h"
+#include "shell/startup.h"
+
+namespace tavlo::platform {
+
+std::string start_page_url(const WindowConfig& window) {
+    std::string url(kPageOrigin);
+    url += '/';
+    url += window.start_page;
+    return url;
+}
+
+ShellBuilder::ShellBuilder() : m_router(route_command), m_url_opener(open_url_with_desktop) {}
+
+ShellBuilder& ShellBuilder::plugin(std::unique_ptr<ShellPlugin> plugin) {
+    m_plugins.push_back(std::move(plugin));
+    return *this;
+}
+
+ShellBuilder& ShellBuilder::manage(std::unique_ptr<AuthState> auth) {
+    m_auth = std::move(auth);
+    return *this;
+}
+
+ShellBuilder& ShellBuilder::setup(SetupHook hook) {
+    m_setup = std::move(hook);
+    return *this;
+}
+
+ShellBuilder& ShellBuilder::invoke_handler(CommandRouter router) {
+    m_router = std::move(router);
+    return *this;
+}
+
+ShellBuilder& ShellBuilder::instance_mode(InstanceMode mode) {
+    m_instance_mode = mode;
+    return *this;
+}
+
+ShellBuilder& ShellBuilder::url_opener(UrlOpener opener) {
+    m_url_opener = std::move(opener);
+    return *this;
+}
+
+int ShellBuilder::run(AppContext context) {
+    if (!m_auth)
+        fatal("running the application failed: no authentication state was registered");
+    // Deliberately never destroyed; see Shell.
+    auto* shell = new Shell(std::move(*this), std::move(context));
+    return shell->run();
+}
+
+Shell::Shell(ShellBuilder builder, AppContext context)
+    : m_plugins(std::move(builder.m_plugins)),
+      m_auth(std::move(builder.m_auth)),
+      m_setup(std::move(builder.m_setup)),
+      m_context(std::move(context)),
+      m_services(make_platform_services()),
+      m_app(std::move(builder.m_url_opener)),
+      m_command_context{m_app,        *m_auth,           *m_services.http, *m_services.credentials,
+                        m_services.clock, m_services.executor, m_services.hosts},
+      m_dispatcher(m_context.access, m_plugin_commands, std::move(builder.m_router), m_command_context,
+                   m_context.config.main_window().label),
+      m_scheme(*m_context.assets, m_context.config.content_security_policy),
+      m_navigation(NavigationRules(std::string(kPageOrigin), m_context.config.content_security_policy),
+                   [this](const std::string& url) { return m_app.open_url(url); },
+                   start_page_url(m_context.config.main_window())),
+      m_instance_mode(builder.m_instance_mode) {
+    for (auto& plugin : m_plugins)
+        plugin->register_commands(m_plugin_commands);
+}
+
+int Shell::run() {
+    const AppConfig& config = m_context.config;
+    g_set_prgname(config.identifier.c_str());
+    g_set_application_name(config.product_name.c_str());
+
+    auto flags = static_cast<GApplicationFlags>(
+        G_APPLICATION_HANDLES_OPEN | (m_instance_mode == InstanceMode::Independent ? G_APPLICATION_NON_UNIQUE : 0));
+    m_application = gtk_application_new(config.identifier.c_str(), flags);
+    if (!m_application)
+        fatal("running the application failed: invalid application identifier " + config.identifier);
+    g_signal_connect(m_application, "activate", G_CALLBACK(on_activate), this);
+    g_signal_connect(m_application, "open", G_CALLBACK(on_open), this);
+
+    // No options of our own. The desktop starts us with a deep link as the argument (the desktop
+    // entry's %u): GApplication hands it to the running instance over the session bus, or to "open"
+    // here when this is the first; nothing is ever read as an option.
+    ApplicationArguments arguments(config.identifier, process_arguments());
+    int status = g_application_run(G_APPLICATION(m_application), arguments.count(), arguments.data());
+    return status;
+}
+
+void Shell::on_activate(GApplication*, gpointer data) {
+    auto* self = static_cast<Shell*>(data);
+    if (!self->m_main_window) {
+        self->open_main_window();
+        return;
+    }
+    for (auto& plugin : self->m_plugins)
+        plugin->on_activate(*self);
+}
+
+void Shell::on_open(GApplication*, GFile** files, gint count, const gchar*, gpointer data) {
+    auto* self = static_cast<Shell*>(data);
+    bool first = !self->m_main_window;
+    if (first)
+        self->open_main_window();
+    std::vector<std::string> uris;
+    for (gint i = 0; i < count; ++i) {
+        gchar* uri = g_file_get_uri(files[i]);
+        uris.emplace_back(uri);
+        g_free(uri);
+    }
+    for (auto& plugin : self->m_plugins)
+        plugin->on_open(*self, uris);
+}
+
+void Shell::open_main_window() {
+    const AppConfig& config = m_context.config;
+    m_web_context = make_web_context(config.identifier, m_scheme, sandbox_available());
+    m_main_window = std::make_unique<MainWindow>(m_application, config.main_window(), m_context.icon, m_web_context,
+                                                 m_dispatcher, m_navigation, developer_tools_for_this_build());
+    m_app.attach_main_window(m_main_window->window(), m_main_window->view());
+    g_signal_connect_swapped(m_main_window->window(), "destroy",
+                             G_CALLBACK(+[](GtkAppHandle* app) { app->attach_main_window(nullptr, nullptr); }), &m_app);
+    m_main_window->load(start_page_url(config.main_window()));
+    m_main_window->show();
+
+    for (auto& plugin : m_plugins)
+        plugin->on_window_created(*this);
+    if (m_setup) {
+        if (auto done = m_setup(*this); !done)
+            fatal("running the application failed: setup failed: " + done.error());
+    }
+}
+
+}  // namespace tavlo::platform

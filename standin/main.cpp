@@ -1,0 +1,46 @@
+// tavlo-standin: the local stand-in for the hosted service on the local build's fixed loopback ports,
+// for running the app against it by hand. Stops on Ctrl-C or SIGTERM.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "standin/standin.h"
+
+int main(int argc, char** argv) {
+    using tavlo::standin::Role;
+    tavlo::standin::Options options;
+    options.ports = {{Role::SignIn, 47810}, {Role::Api, 47811}, {Role::Objects, 47812}, {Role::Site, 47813}};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--cert") == 0)
+            options.cert_file = argv[i + 1];
+        else if (std::strcmp(argv[i], "--key") == 0)
+            options.key_file = argv[i + 1];
+    }
+
+    // Block the stop signals before any server thread starts, so only sigwait below sees them.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+    tavlo::standin::Standin standin(options);
+    if (auto started = standin.start(); !started) {
+        std::fprintf(stderr, "%s\n", started.error().c_str());
+        return EXIT_FAILURE;
+    }
+    std::printf("Tavlo stand-in running on 127.0.0.1:\n"
+                "  sign-in  %s\n  API      %s\n  objects  %s\n  site     %s\n"
+                "Start a local build of the app (TAVLO_SERVICE=local) and press \"Sign in\": the browser\n"
+                "step is answered by the sign-in host above as the sample user. Stop with Ctrl-C.\n",
+                standin.base_url(Role::SignIn).c_str(), standin.base_url(Role::Api).c_str(),
+                standin.base_url(Role::Objects).c_str(), standin.base_url(Role::Site).c_str());
+    std::fflush(stdout);
+
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    standin.stop();
+    return EXIT_SUCCESS;
+}

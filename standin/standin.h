@@ -1,0 +1,156 @@
+#pragma once
+// The local stand-in for the hosted service: HTTPS servers on 127.0.0.1 that play the sign-in host,
+// the service API, the object store and the product site, with shared in-memory sample data.
+// Tests start it in-process on ephemeral ports; `tavlo-standin` runs it on the local build's fixed
+// ports for the demo.
+//
+// Adding endpoints: each feature has its own standin/routes_<feature>.cpp that registers itself:
+//
+//     #include "standin/standin.h"
+//     namespace tavlo::standin {
+//     namespace {
+//     void install(Standin& s) {
+//         s.with_data([](Json& data) { data["notes"] = Json::array(); });   // sample data
+//         s.route(Role::Api, "POST", "/v1/notes/list", [](Standin& s, const Request& req) {
+//             return s.with_data([](Json& data) { return Answer::json(200, data["notes"]); });
+//         });
+//         s.route(Role::Api, "GET", R"(/v1/notes/([^/]+))", ...);  // path patterns are regexes;
+//     }                                                            // req.captures holds the groups
+//     TAVLO_STANDIN_ROUTES(notes, install);
+//     }  // namespace
+//     }  // namespace tavlo::standin
+//
+// Scripting from a test (checked before the routes; one-shot unless sticky):
+//     standin.script(Role::Api, "POST", "/v1/notes/list", Answer::json(502, "<html>", "text/html"));
+//     standin.script(Role::Api, "GET", "/v1/x", Answer{.status = 200, .body = "{}",
+//                                                       .delay_before_head = 2s});
+//     standin.requests()  /  standin.hits(Role::Api, "/v1/notes/list")
+// Out of process, the same through the control endpoint of every port (JSON bodies):
+//     POST /__standin/script {"role":"api","method":"POST","path":"/v1/x","status":502,
+//          "headers":{"content-type":"text/html"},"body":"...","delay_ms":0,
+//          "chunks":[{"delay_ms":100,"data":"..."}],"cut_after":10,"sticky":false}
+//     GET /__standin/requests   GET /__standin/hits?role=api&path=/v1/x   POST /__standin/reset
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/http.h"
+#include "common/json.h"
+
+namespace tavlo::standin {
+
+enum class Role { SignIn, Api, Objects, Site };
+inline constexpr Role kAllRoles[] = {Role::SignIn, Role::Api, Role::Objects, Role::Site};
+std::string_view role_name(Role role);  // "signin", "api", "objects", "site"
+std::optional<Role> role_from_name(std::string_view name);
+
+// One received request (header names lower-cased).
+struct Request {
+    Role role = Role::Api;
+    std::string method;
+    std::string path;    // without the query
+    std::string query;   // raw, without "?"
+    HttpHeaders headers;
+    std::string body;
+    std::vector<std::string> captures;  // the route pattern's groups
+    std::optional<std::string> header(std::string_view name) const;  // first value, name any case
+};
+
+// One answer. Plain answers send `body` at once; with `chunks` the body is those pieces, each sent
+// after its delay (the head announces their total length unless `chunked_encoding`).
+struct Answer {
+    int status = 200;
+    HttpHeaders headers;
+    std::string body;
+    std::chrono::milliseconds delay_before_head{0};
+    struct Chunk {
+        std::chrono::milliseconds delay{0};
+        std::string data;
+    };
+    std::vector<Chunk> chunks;
+    bool chunked_encoding = false;
+    // Closes the connection after this many body bytes (the head still announces the full length).
+    std::optional<size_t> cut_after_bytes;
+    bool sticky = false;  // scripted answers only: keep answering instead of once
+
+    static Answer json(int status, const Json& body);
+    static Answer text(int status, std::string body, std::string content_type = "text/plain");
+    static Answer redirect(int status, std::string location);
+};
+
+using Handler = std::function<Answer(class Standin&, const Request&)>;
+
+struct Options {
+    // 0 = ephemeral. The demo uses the local build's 47810 (sign-in), 47811 (API), 47812 (objects), 47813 (site).
+    std::map<Role, uint16_t> ports;
+    std::string cert_file;  // PEM; empty = the build's standin-ca/server.pem
+    std::string key_file;
+};
+
+class Standin {
+public:
+    explicit Standin(Options options = {});
+    ~Standin();  // stops the servers; pending delays end at once
+    Standin(const Standin&) = delete;
+    Standin& operator=(const Standin&) = delete;
+
+    // Starts every server (all registered route files installed first). The error says which port failed.
+    Result<void> start();
+    void stop();
+
+    uint16_t port(Role role) const;
+    std::string host(Role role) const;     // "127.0.0.1:<port>"
+    std::string base_url(Role role) const; // "https://127.0.0.1:<port>"
+
+    // Routes: `pattern` is a regex matched against the whole path. Later routes win over earlier ones.
+    void route(Role role, std::string method, std::string pattern, Handler handler);
+
+    // Scripted answers, matched by role, method and exact path before the routes; oldest first.
+    void script(Role role, std::string method, std::string path, Answer answer);
+    void clear_scripts();
+
+    // Recorded requests (every port, arrival order) and hit counts per role and path.
+    std::vector<Request> requests() const;
+    std::vector<Request> requests_to(Role role, std::string_view path) const;
+    int hits(Role role, std::string_view path) const;
+    void clear_records();
+
+    // The shared sample data, one JSON document that route files carve up by top-level key.
+    template <typename F>
+    auto with_data(F&& f) {
+        std::lock_guard lock(m_data_mutex);
+        return f(m_data);
+    }
+
+    // Sleeps for `duration` unless the stand-in stops first (false then). Handlers that stream use it
+    // so that stopping never waits for a scripted delay.
+    bool sleep_for(std::chrono::milliseconds duration);
+
+    // Answers one request as the servers do (scripts, then routes); exposed for the control endpoint.
+    Answer dispatch(Request& request);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::mutex m_data_mutex;
+    Json m_data = Json::object();
+};
+
+// Self-registration of route files; `install` runs on every Standin before it starts.
+void register_routes(const char* feature, void (*install)(Standin&));
+#define TAVLO_STANDIN_ROUTES(feature, install_function)                                          \
+    [[maybe_unused]] const bool tavlo_standin_routes_registered_##feature = [] {                 \
+        ::tavlo::standin::register_routes(#feature, install_function);                           \
+        return true;                                                                             \
+    }()
+
+}  // namespace tavlo::standin

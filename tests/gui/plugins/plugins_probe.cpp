@@ -1,0 +1,200 @@
+// The real shell with its real plugins (single instance, opener with link interception, dialog, deep
+// link, process, notification) around a blank test page, driven line by line by
+// plugins_test.py. Only two things are fakes: the desktop's URL handler (it prints what it was given)
+// and the notification permission question (answered as the driver says, printing that it was asked).
+//
+// Lines it prints (stdout):   ready <pid> | active <0|1> | opened <url> | asked | deep-link <json>
+//                             | pending <state or none> | result <json> | error <text> | decoy
+// Lines it reads (stdin):     js <function body> | answer granted|denied | steal-focus
+//                             | dialog-check <name> | quit
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+
+#include "auth/deep_link.h"
+#include "manifest/app_context.h"
+#include "platform/linux/deep_link_plugin.h"
+#include "platform/linux/gobject_ptr.h"
+#include "platform/linux/notifications.h"
+#include "platform/linux/open_dialog.h"
+#include "platform/linux/opener_plugin.h"
+#include "platform/linux/process_restart.h"
+#include "platform/linux/shell.h"
+#include "platform/linux/single_instance.h"
+#include "shell/router.h"
+#include "shell/startup.h"
+
+namespace tavlo::testing {
+AssetTableData plugins_page_assets();
+}
+
+namespace {
+
+using namespace tavlo;
+using namespace tavlo::platform;
+
+struct Probe {
+    Shell* shell = nullptr;
+    NotificationPermission next_answer = NotificationPermission::Denied;
+    bool ready = false;
+};
+
+Probe& probe() {
+    static Probe p;
+    return p;
+}
+
+void say(const std::string& line) {
+    std::cout << line << std::endl;
+}
+
+void on_js_done(GObject* view, GAsyncResult* result, gpointer) {
+    GError* raw_error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error);
+    if (!value) {
+        GErrorPtr error(raw_error);
+        say(std::string("error ") + (error ? error->message : "unknown"));
+        return;
+    }
+    GCharPtr json(jsc_value_is_undefined(value) ? g_strdup("null") : jsc_value_to_json(value, 0));
+    say(std::string("result ") + (json ? json.get() : "null"));
+    g_object_unref(value);
+}
+
+GtkFileChooser* open_file_chooser() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkFileChooser* found = nullptr;
+    for (GList* item = windows; item; item = item->next)
+        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            found = GTK_FILE_CHOOSER(item->data);
+    g_list_free(windows);
+    return found;
+}
+
+// Reports the open panel's filters, whether `name` passes each, and whether several files may be
+// chosen; then cancels the panel.
+void dialog_check(const std::string& name) {
+    GtkFileChooser* chooser = open_file_chooser();
+    if (!chooser) {
+        say("error no open panel");
+        return;
+    }
+    Json filters = Json::array();
+    GSList* list = gtk_file_chooser_list_filters(chooser);
+    for (GSList* item = list; item; item = item->next) {
+        GtkFileFilter* filter = GTK_FILE_FILTER(item->data);
+        GtkFileFilterInfo info{};
+        info.contains = GTK_FILE_FILTER_DISPLAY_NAME;
+        info.display_name = name.c_str();
+        filters.push_back({{"name", gtk_file_filter_get_name(filter)}, {"passes", bool(gtk_file_filter_filter(filter, &info))}});
+    }
+    g_slist_free(list);
+    say("result " + to_compact_json(Json{{"filters", filters}, {"multiple", bool(gtk_file_chooser_get_select_multiple(chooser))}}));
+    gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
+}
+
+void steal_focus() {
+    GtkWidget* decoy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(decoy), 200, 100);
+    gtk_widget_show_all(decoy);
+    gtk_window_present(GTK_WINDOW(decoy));
+    say("decoy");
+}
+
+void handle_line(const std::string& line) {
+    auto space = line.find(' ');
+    std::string command = line.substr(0, space);
+    std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+    WebKitWebView* view = probe().shell->main_window() ? probe().shell->main_window()->view() : nullptr;
+    if (command == "js" && view) {
+        webkit_web_view_call_async_javascript_function(view, rest.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                       on_js_done, nullptr);
+    } else if (command == "answer") {
+        probe().next_answer = rest == "granted" ? NotificationPermission::Granted : NotificationPermission::Denied;
+        say("result true");
+    } else if (command == "steal-focus") {
+        steal_focus();
+    } else if (command == "dialog-check") {
+        dialog_check(rest);
+    } else if (command == "quit") {
+        g_application_quit(G_APPLICATION(probe().shell->application()));
+    } else {
+        say("error unknown command " + command);
+    }
+}
+
+gboolean on_stdin(GIOChannel* channel, GIOCondition condition, gpointer) {
+    if (condition & (G_IO_HUP | G_IO_ERR)) {
+        g_application_quit(G_APPLICATION(probe().shell->application()));
+        return G_SOURCE_REMOVE;
+    }
+    gchar* raw = nullptr;
+    gsize terminator = 0;
+    if (g_io_channel_read_line(channel, &raw, nullptr, &terminator, nullptr) != G_IO_STATUS_NORMAL || !raw)
+        return G_SOURCE_CONTINUE;
+    GCharPtr text(raw);
+    handle_line(std::string(text.get(), terminator));
+    return G_SOURCE_CONTINUE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+    if (event != WEBKIT_LOAD_FINISHED || probe().ready)
+        return;
+    probe().ready = true;
+    GIOChannel* input = g_io_channel_unix_new(STDIN_FILENO);
+    g_io_add_watch(input, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_stdin, nullptr);
+    say("ready " + std::to_string(getpid()));
+}
+
+void on_active_changed(GtkWindow* window, GParamSpec*, gpointer) {
+    say(std::string("active ") + (gtk_window_is_active(window) ? "1" : "0"));
+}
+
+Result<void> probe_setup(Shell& shell) {
+    probe().shell = &shell;
+    // A sign-in waits with a state the test's redirect does not carry: a redirect that reaches the
+    // sign-in handler is then refused with "auth:error" (state mismatch), and nothing goes to the network.
+    shell.command_context().auth.pending.set(PendingSignIn{"verifier", "not-the-redirect-state"});
+    shell.plugin<DeepLinkPlugin>()->on_urls([&shell](std::string_view urls) {
+        say("deep-link " + std::string(urls));
+        handle_open_urls(shell.command_context(), urls);
+        auto pending = shell.command_context().auth.pending.get();
+        say("pending " + (pending ? pending->state : std::string("none")));
+    });
+    GtkWindow* window = shell.main_window()->window();
+    g_signal_connect(window, "notify::is-active", G_CALLBACK(on_active_changed), nullptr);
+    g_signal_connect(shell.main_window()->view(), "load-changed", G_CALLBACK(on_load_changed), nullptr);
+    return {};
+}
+
+void fake_asker(Shell&, std::function<void(NotificationPermission)> answer) {
+    say("asked");
+    answer(probe().next_answer);
+}
+
+}  // namespace
+
+int main() {
+    ShellBuilder builder;
+    builder.plugin(std::make_unique<SingleInstancePlugin>())
+        .plugin(std::make_unique<OpenerPlugin>())
+        .plugin(std::make_unique<DialogPlugin>())
+        .plugin(std::make_unique<DeepLinkPlugin>())
+        .plugin(std::make_unique<ProcessPlugin>())
+        .plugin(std::make_unique<NotificationPlugin>(fake_asker));
+    builder.manage(std::make_unique<AuthState>());
+    builder.setup(probe_setup);
+    builder.invoke_handler(route_command);
+    builder.url_opener([](const std::string& url) -> Result<void> {
+        say("opened " + url);
+        return {};
+    });
+    AppContext context = build_context_or_exit([] { return build_app_context(testing::plugins_page_assets()); });
+    context.config.identifier = "ai.tavlo.desktop.pluginsprobe";
+    int status = builder.run(std::move(context));
+    std::cout.flush();
+    // The shell outlives main on purpose (executor tasks may still hold it).
+    _exit(status);
+}

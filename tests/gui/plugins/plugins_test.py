@@ -1,0 +1,300 @@
+#!/usr/bin/python3
+"""Drives tavlo_plugins_probe (the real shell and plugins) inside the private session of
+run_probe.sh: Xvfb, a private D-Bus session bus and throw-away HOME/XDG folders.
+
+Usage: run_probe.sh /usr/bin/python3 plugins_test.py PATH/TO/tavlo_plugins_probe
+
+Every wait is bounded; nothing measures time. Exit status 0 only when every check passed."""
+
+import json
+import os
+import queue
+import subprocess
+import sys
+import threading
+import time
+
+import dbus
+import dbusmock
+
+PROBE = sys.argv[1]
+APP_ID = "ai.tavlo.desktop.pluginsprobe"
+APP_PATH = "/" + APP_ID.replace(".", "/")
+LIMIT = 60  # seconds any single wait may take before the check counts as failed
+REDIRECT = "tavlo://auth/callback?code=a%20b&state=x#f"
+
+failures = []
+
+
+def check(name, ok, detail=""):
+    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok else "  -- " + str(detail)), flush=True)
+    if not ok:
+        failures.append(name)
+
+
+class Probe:
+    """The first instance: a line protocol over its stdin and stdout."""
+
+    def __init__(self):
+        self.process = subprocess.Popen([PROBE], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.lines = queue.Queue()
+        self.seen = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def expect(self, prefix, limit=LIMIT):
+        """The next line starting with `prefix` (other lines are kept in self.seen), or None."""
+        deadline = time.monotonic() + limit
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                return None
+            if line is None:
+                return None
+            self.seen.append(line)
+            if line.startswith(prefix):
+                return line[len(prefix):].lstrip()
+
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
+    def js(self, body):
+        """Runs a function body in the page (awaiting a returned promise); its JSON result or None."""
+        self.send("js " + body)
+        deadline = time.monotonic() + LIMIT
+        while True:
+            try:
+                line = self.lines.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                return ("error", "no answer")
+            if line is None:
+                return ("error", "probe ended")
+            self.seen.append(line)
+            if line.startswith("result "):
+                return ("ok", json.loads(line[len("result "):]))
+            if line.startswith("error "):
+                return ("error", line[len("error "):])
+
+    def count(self, exact):
+        return sum(1 for line in self.seen if line == exact)
+
+
+def second_launch(*args):
+    """Starts the probe again, as the desktop would; its exit status and output."""
+    try:
+        done = subprocess.run([PROBE, *args], stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=LIMIT)
+    except subprocess.TimeoutExpired:
+        return None, "did not exit"
+    return done.returncode, done.stdout
+
+
+def open_over_bus(uris):
+    """What a D-Bus-activating desktop does with URIs: org.freedesktop.Application.Open."""
+    app = dbus.SessionBus().get_object(APP_ID, APP_PATH)
+    dbus.Interface(app, "org.freedesktop.Application").Open(dbus.Array(uris, signature="s"),
+                                                           dbus.Dictionary({}, signature="sv"))
+
+
+def notify_calls(mock):
+    return [call for call in mock.GetCalls() if str(call[1]) == "Notify"]
+
+
+def main():
+    daemon, daemon_object = dbusmock.DBusTestCase.spawn_server_template("notification_daemon", {},
+                                                                        stdout=subprocess.DEVNULL)
+    mock = dbus.Interface(daemon_object, dbusmock.MOCK_IFACE)
+    first = Probe()
+    pid = first.expect("ready")
+    check("the first launch opens its window", pid is not None, first.seen)
+    if pid is None:
+        return
+
+    # Single instance: a later launch without URLs focuses the window "main" and exits.
+    first.send("steal-focus")
+    first.expect("decoy")
+    lost = first.expect("active 0", limit=10)
+    status, output = second_launch()
+    check("a second launch exits successfully", status == 0, (status, output))
+    check("a second launch opens no window of its own", "ready" not in (output or ""), output)
+    if lost is not None:
+        check("a second launch focuses the first instance's window", first.expect("active 1") is not None, first.seen)
+    else:
+        check("the decoy window took the focus (precondition)", False, first.seen)
+
+    # Deep links: events of the sign-in handler tell whether a notice reached it.
+    outcome = first.js("window.__authErrors = []; "
+                       "window.__TAVLO_BRIDGE__.listen('auth:error', (m) => window.__authErrors.push(m)); return true;")
+    check("the page listens for auth:error", outcome == ("ok", True), outcome)
+
+    open_over_bus(["tavlo://auth/callback?code=c&state=x", "tavlo://bad host/"])
+    notice = first.expect("deep-link")
+    check("a notice with an invalid URL is delivered as one notice",
+          notice is not None and json.loads(notice) == ["tavlo://auth/callback?code=c&state=x", "tavlo://bad host/"],
+          notice)
+    first.expect("pending")
+
+    status, output = second_launch(REDIRECT)
+    check("a second launch with a URL exits successfully", status == 0, (status, output))
+    notice = first.expect("deep-link")
+    check("the running instance receives the URL text exactly", notice == json.dumps([REDIRECT]), notice)
+    first.expect("pending")
+    outcome = first.js("await new Promise((r) => setTimeout(r, 0)); return window.__authErrors;")
+    # Only the second notice reached the sign-in handler (its state is not the pending one's); the
+    # first was dropped whole although its first URL was valid.
+    check("a malformed notice is dropped whole; a valid one reaches the sign-in handler",
+          outcome == ("ok", ["sign-in callback failed a security check (state mismatch)"]), outcome)
+
+    # Arguments are never options, and only URLs of the configured scheme are deep links: the next
+    # notice after this launch is the one of the launch that follows it.
+    status, output = second_launch("--help", "/some/file", "https://a.example/")
+    check("a second launch with other arguments exits successfully", status == 0, (status, output))
+    status, output = second_launch("TAVLO://auth/next")
+    notice = first.expect("deep-link")
+    check("arguments other than tavlo URLs are no deep link", notice == json.dumps(["TAVLO://auth/next"]), notice)
+    first.expect("pending")
+
+    # Link interception: (target, modifiers, url, expected to open).
+    cases = [
+        ("_blank", {}, "https://a.example/1", True),
+        ("_blank", {}, "http://a.example/2", True),
+        ("_blank", {}, "mailto:someone@example.com", True),
+        ("_blank", {}, "tel:+15550100", True),
+        ("_blank", {}, "ftp://a.example/3", False),
+        ("_blank", {}, "file:///etc/hostname", False),
+        ("", {}, "https://a.example/4", False),
+        ("", {"ctrlKey": True}, "https://a.example/5", True),
+        ("", {"shiftKey": True}, "https://a.example/6", True),
+        ("_self", {"ctrlKey": True}, "mailto:other@example.com", True),
+        ("_blank", {"metaKey": True}, "https://a.example/7", False),
+        ("_blank", {"altKey": True}, "https://a.example/8", False),
+        ("_blank", {"button": 1}, "https://a.example/9", False),
+        ("_blank", {"handled": True}, "https://a.example/10", False),
+        ("_blank", {"nested": True}, "https://a.example/11", True),
+        ("", {"ctrlKey": True}, "tavlo://auth/callback?code=1", False),
+    ]
+    script = """
+      const cases = %s;
+      // Runs after the interception (registered later, on the same window): keeps the test page in place.
+      window.addEventListener('click', (e) => e.preventDefault());
+      const outcome = [];
+      for (const [target, options, url] of cases) {
+        const link = document.createElement('a');
+        link.href = url;
+        if (target) link.target = target;
+        link.textContent = 'link';
+        let clicked = link;
+        if (options.nested) { clicked = document.createElement('span'); link.appendChild(clicked); }
+        if (options.handled) link.addEventListener('click', (e) => e.preventDefault());
+        document.body.appendChild(link);
+        const event = new MouseEvent('click', { bubbles: true, cancelable: true, composed: true,
+          button: options.button || 0, ctrlKey: !!options.ctrlKey, shiftKey: !!options.shiftKey,
+          metaKey: !!options.metaKey, altKey: !!options.altKey });
+        clicked.dispatchEvent(event);
+        link.remove();
+      }
+      // A last link that must open: once it arrives, every earlier one has been handled.
+      const last = document.createElement('a');
+      last.href = 'https://sentinel.example/'; last.target = '_blank';
+      document.body.appendChild(last);
+      last.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0 }));
+      last.remove();
+      return true;
+    """ % json.dumps([[t, o, u] for t, o, u, _ in cases])
+    outcome = first.js(script)
+    check("the link table runs in the page", outcome == ("ok", True), outcome)
+    first.expect("opened https://sentinel.example/")
+    opened = [line[len("opened "):] for line in first.seen if line.startswith("opened ")]
+    expected = [u for _, _, u, yes in cases if yes] + ["https://sentinel.example/"]
+    check("link interception opens exactly the expected links, in order", opened == expected,
+          {"opened": opened, "expected": expected})
+
+    # The open panel: the upload filter finds upper-case extensions; cancel answers null.
+    first.send("js window.__picked = window.__TAVLO_BRIDGE__.invoke('plugin:dialog|open', {options: {multiple: true, "
+               "filters: [{name: 'PDF, Word, Excel, PowerPoint, TXT, CSV', extensions: ['pdf', 'docx', 'xls', 'xlsx', "
+               "'pptx', 'txt', 'csv']}]}}); return true;")
+    first.expect("result")
+    info = None
+    for _ in range(50):
+        first.send("dialog-check REPORT.PDF")
+        line = first.expect("", limit=LIMIT)
+        if line and line.startswith("result "):
+            info = json.loads(line[len("result "):])
+            break
+        time.sleep(0.1)  # the panel is not up yet: ask again (bounded by the loop)
+    check("the open panel allows several files and its filter takes REPORT.PDF",
+          info == {"filters": [{"name": "PDF, Word, Excel, PowerPoint, TXT, CSV", "passes": True}], "multiple": True},
+          info)
+    outcome = first.js("return await window.__picked;")
+    check("a cancelled open panel answers null", outcome == ("ok", None), outcome)
+    outcome = first.js("try { await window.__TAVLO_BRIDGE__.invoke('plugin:dialog|message', {}); return 'ran'; }"
+                       " catch (e) { return String(e); }")
+    check("the dialog's message command is refused", outcome[0] == "ok" and "not allowed" in str(outcome[1]), outcome)
+
+    # Notifications: a denied permission is asked once and stays denied, also after a restart.
+    first.send("answer denied")
+    first.expect("result")
+    outcome = first.js("return await Notification.requestPermission();")
+    check("the first permission request asks and is denied", outcome == ("ok", "denied") and first.count("asked") == 1,
+          (outcome, first.seen))
+    outcome = first.js("return await Notification.requestPermission();")
+    check("a denied permission is not asked again", outcome == ("ok", "denied") and first.count("asked") == 1,
+          (outcome, first.seen))
+    outcome = first.js("return await window.__TAVLO_BRIDGE__.invoke('plugin:notification|is_permission_granted', {});")
+    check("is_permission_granted answers false once denied", outcome == ("ok", False), outcome)
+
+    # Process restart: the same process starts again and owns the single-instance name.
+    first.js("window.__TAVLO_BRIDGE__.invoke('plugin:process|restart', {}); return true;")
+    again = first.expect("ready")
+    check("restart starts the application again in place", again == pid, (again, pid))
+    outcome = first.js("return [Notification.permission, await Notification.requestPermission()];")
+    check("after a restart the permission is still denied without asking",
+          outcome[0] == "ok" and outcome[1][1] == "denied" and first.count("asked") == 1, (outcome, first.seen))
+    status, output = second_launch()
+    check("after a restart a second launch is handed to the restarted instance",
+          status == 0 and "ready" not in (output or ""), (status, output))
+    outcome = first.js("try { await window.__TAVLO_BRIDGE__.invoke('plugin:process|exit', {}); return 'ran'; }"
+                       " catch (e) { return String(e); }")
+    check("the process plugin's exit is refused", outcome[0] == "ok" and "not allowed" in str(outcome[1]), outcome)
+
+    # Granted: title and body reach the desktop's notification service.
+    data_home = os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))
+    os.remove(os.path.join(data_home, APP_ID, "notification-permission.json"))
+    first.js("window.__TAVLO_BRIDGE__.invoke('plugin:process|restart', {}); return true;")
+    check("a second restart works too", first.expect("ready") == pid, first.seen[-5:])
+    first.send("answer granted")
+    first.expect("result")
+    outcome = first.js("return await Notification.requestPermission();")
+    check("a granted permission is granted", outcome == ("ok", "granted") and first.count("asked") == 2,
+          (outcome, first.seen))
+    outcome = first.js("new Notification('Research ready', { body: 'Q3 review \u2014 Acme is ready to read.' }); return true;")
+    calls = []
+    for _ in range(100):
+        calls = notify_calls(mock)
+        if calls:
+            break
+        time.sleep(0.1)  # bounded by the loop
+    shown = [(str(call[2][3]), str(call[2][4])) for call in calls]
+    check("title and body arrive at the notification service",
+          shown == [("Research ready", "Q3 review \u2014 Acme is ready to read.")], shown)
+
+    first.send("quit")
+    try:
+        first.process.wait(timeout=LIMIT)
+    except subprocess.TimeoutExpired:
+        first.process.kill()
+    daemon.terminate()
+    daemon.wait()
+
+
+try:
+    main()
+except Exception as error:  # a broken step is a failure, not a hang or a traceback-only exit
+    check("the test ran to its end", False, repr(error))
+print("all checks passed" if not failures else "%d check(s) failed" % len(failures), flush=True)
+sys.exit(1 if failures else 0)
