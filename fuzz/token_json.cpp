@@ -18,7 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             again->refresh_token != tokens->refresh_token || again->expires_at != tokens->expires_at)
             std::abort();
     }
-    if (auto answer = read_token_response(input); answer.ok())
-        (void)tokens_from_response(answer.release_value(), 1'800'000'000);
+    if (auto answer = read_token_response(input); answer.ok()) {
+        // The tokens of an accepted answer carry its texts unchanged and never expire before they
+        // were issued, however large "expires_in" is (the sum saturates instead of wrapping).
+        constexpr int64_t kNow = 1'800'000'000;
+        const TokenResponse response = *answer;
+        const StoredTokens tokens = tokens_from_response(answer.release_value(), kNow);
+        if (tokens.access_token != response.access_token || tokens.refresh_token != response.refresh_token ||
+            tokens.expires_at < static_cast<uint64_t>(kNow) ||
+            (!response.expires_in && tokens.expires_at != static_cast<uint64_t>(kNow) + 3600))
+            std::abort();
+        // What an answer gives is stored and read back unchanged.
+        auto stored = read_token_json(write_token_json(tokens));
+        if (!stored.ok() || stored->access_token != tokens.access_token ||
+            stored->refresh_token != tokens.refresh_token || stored->expires_at != tokens.expires_at)
+            std::abort();
+    }
     return 0;
 }

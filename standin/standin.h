@@ -21,7 +21,7 @@
 //     }  // namespace tavlo::standin
 //
 // Scripting from a test (checked before the routes; one-shot unless sticky):
-//     standin.script(Role::Api, "POST", "/v1/notes/list", Answer::json(502, "<html>", "text/html"));
+//     standin.script(Role::Api, "POST", "/v1/notes/list", Answer::text(502, "<html>", "text/html"));
 //     standin.script(Role::Api, "GET", "/v1/x", Answer{.status = 200, .body = "{}",
 //                                                       .delay_before_head = 2s});
 //     standin.requests()  /  standin.hits(Role::Api, "/v1/notes/list")

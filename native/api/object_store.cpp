@@ -10,7 +10,6 @@ namespace tavlo {
 
 namespace {
 
-
 std::string status_text(int status) { return std::to_string(status) + " " + std::string(reason_phrase(status)); }
 
 bool is_success(int status) { return status >= 200 && status <= 299; }

@@ -10,9 +10,9 @@
 #include "auth/auth_state.h"
 #include "auth/sign_in.h"
 #include "auth/token_store.h"
+#include "common/describe_error.h"
 #include "common/http.h"
 #include "common/service_hosts.h"
-#include "common/url.h"
 #include "common/utf8_text.h"
 #include "shell/app_handle.h"
 
@@ -37,7 +37,7 @@ Result<Json> get_json(CommandContext& context, const HttpRequest& request, std::
     auto answer = context.http.send(request);
     if (auto* failure = std::get_if<HttpFailure>(&answer)) {
         const char* kind = failure->head_received ? " response parse failed: " : " request failed: ";
-        return fail(name + kind + redact_urls(failure->text));
+        return fail(name + kind + describe_error(*failure));
     }
     const auto& response = std::get<HttpResponse>(answer);
     auto body = parse_json(response.body);

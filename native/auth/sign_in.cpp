@@ -5,6 +5,7 @@
 #include "auth/token_store.h"
 #include "common/clock.h"
 #include "common/crypto.h"
+#include "common/describe_error.h"
 #include "common/http.h"
 #include "common/url.h"
 #include "common/utf8_text.h"
@@ -66,12 +67,12 @@ Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& c
     auto answer = context.http.send(request);
     if (auto* failure = std::get_if<HttpFailure>(&answer)) {
         if (!failure->head_received)
-            return fail("token request failed: " + redact_urls(failure->text));
+            return fail("token request failed: " + describe_error(*failure));
         // The head arrived but the body did not: a failing status keeps its place in the text with an
         // empty body, a success becomes an unreadable answer.
         if (head_status < 200 || head_status > 299)
             return fail("token endpoint returned " + status_text(head_status) + ": ");
-        return fail("token response parse failed: " + redact_urls(failure->text));
+        return fail("token response parse failed: " + describe_error(*failure));
     }
     const auto& response = std::get<HttpResponse>(answer);
     if (response.status < 200 || response.status > 299)

@@ -5,7 +5,7 @@
 //
 // Lines it prints (stdout):   ready <pid> | active <0|1> | opened <url> | asked | deep-link <json>
 //                             | pending <state or none> | result <json> | error <text> | decoy
-// Lines it reads (stdin):     js <function body> | answer granted|denied | steal-focus
+// Lines it reads (stdin):     js <function body as a JSON string> | answer granted|denied | steal-focus
 //                             | dialog-check <name> | quit
 
 #include <unistd.h>
@@ -109,8 +109,14 @@ void handle_line(const std::string& line) {
     std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
     WebKitWebView* view = probe().shell->main_window() ? probe().shell->main_window()->view() : nullptr;
     if (command == "js" && view) {
-        webkit_web_view_call_async_javascript_function(view, rest.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                                       on_js_done, nullptr);
+        auto body = parse_json(rest);
+        if (!body.ok() || !body->is_string()) {
+            say("error js takes a JSON string");
+            return;
+        }
+        const std::string& text = body->get_ref<const std::string&>();
+        webkit_web_view_call_async_javascript_function(view, text.c_str(), static_cast<gssize>(text.size()), nullptr,
+                                                       nullptr, nullptr, nullptr, on_js_done, nullptr);
     } else if (command == "answer") {
         probe().next_answer = rest == "granted" ? NotificationPermission::Granted : NotificationPermission::Denied;
         say("result true");

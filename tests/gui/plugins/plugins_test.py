@@ -66,7 +66,7 @@ class Probe:
 
     def js(self, body):
         """Runs a function body in the page (awaiting a returned promise); its JSON result or None."""
-        self.send("js " + body)
+        self.send("js " + json.dumps(body))
         deadline = time.monotonic() + LIMIT
         while True:
             try:
@@ -215,9 +215,9 @@ def main():
           {"opened": opened, "expected": expected})
 
     # The open panel: the upload filter finds upper-case extensions; cancel answers null.
-    first.send("js window.__picked = window.__TAVLO_BRIDGE__.invoke('plugin:dialog|open', {options: {multiple: true, "
-               "filters: [{name: 'PDF, Word, Excel, PowerPoint, TXT, CSV', extensions: ['pdf', 'docx', 'xls', 'xlsx', "
-               "'pptx', 'txt', 'csv']}]}}); return true;")
+    first.send("js " + json.dumps("window.__picked = window.__TAVLO_BRIDGE__.invoke('plugin:dialog|open', {options: {"
+               "multiple: true, filters: [{name: 'PDF, Word, Excel, PowerPoint, TXT, CSV', extensions: ['pdf', 'docx', "
+               "'xls', 'xlsx', 'pptx', 'txt', 'csv']}]}}); return true;"))
     first.expect("result")
     info = None
     for _ in range(50):
@@ -249,8 +249,11 @@ def main():
     check("is_permission_granted answers false once denied", outcome == ("ok", False), outcome)
 
     # Process restart: the same process starts again and owns the single-instance name.
-    first.js("window.__TAVLO_BRIDGE__.invoke('plugin:process|restart', {}); return true;")
+    outcome = first.js("window.__TAVLO_BRIDGE__.invoke('plugin:process|restart', {}).catch((e) => window.__restart = e);"
+                       " return true;")
     again = first.expect("ready")
+    if again is None:
+        print(first.js("return window.__restart || null;"))
     check("restart starts the application again in place", again == pid, (again, pid))
     outcome = first.js("return [Notification.permission, await Notification.requestPermission()];")
     check("after a restart the permission is still denied without asking",

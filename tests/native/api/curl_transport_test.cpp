@@ -165,23 +165,6 @@ TEST_F(CurlTransport, TrustsOnlyTheCompiledRootsNeverTheSystemStore) {
     EXPECT_FALSE(failure->head_received);
     EXPECT_NE(failure->text.find("certificate"), std::string::npos) << failure->text;
 
-    // With the system store itself replaced by that CA (a private mount namespace), the curl tool
-    // trusts the server, and the transport still refuses it.
-    fs::create_directories(other / "system");
-    fs::copy_file(other / "ca.pem", other / "system" / "ca-certificates.crt");
-    std::system(("openssl rehash '" + (other / "system").string() + "' 2>/dev/null").c_str());
-    const std::string sandbox = "bwrap --dev-bind / / --bind '" + (other / "system").string() + "' /etc/ssl/certs ";
-    if (std::system("bwrap --dev-bind / / true 2>/dev/null") == 0) {
-        EXPECT_EQ(std::system((sandbox + "curl -sS -o /dev/null '" + stranger_url + "'").c_str()), 0)
-            << "the sandbox should make the system store trust the stranger";
-        std::string self = fs::read_symlink("/proc/self/exe").string();
-        std::string child = "TAVLO_STRANGER_URL='" + stranger_url + "' " + sandbox + "'" + self +
-                            "' --gtest_also_run_disabled_tests --gtest_filter='CurlTransportSandboxed.*' >/dev/null";
-        EXPECT_EQ(std::system(child.c_str()), 0) << "the transport trusted the system store";
-    } else {
-        ADD_FAILURE() << "bwrap cannot make a mount namespace here; the system-store half did not run";
-    }
-
     // The same server is fine for a transport whose compiled roots hold that CA.
     std::ifstream other_ca(other / "ca.pem");
     CurlHttpTransport::Options trust_other;
@@ -189,8 +172,40 @@ TEST_F(CurlTransport, TrustsOnlyTheCompiledRootsNeverTheSystemStore) {
     CurlHttpTransport trusting(trust_other);
     auto accepted = trusting.send(get(stranger_url));
     EXPECT_TRUE(std::holds_alternative<HttpResponse>(accepted)) << std::get<HttpFailure>(accepted).text;
+
+    // With the system store itself replaced by that CA (a private mount namespace), the curl tool
+    // trusts the server, and the transport still refuses it.
+    fs::create_directories(other / "system");
+    fs::copy_file(other / "ca.pem", other / "system" / "ca-certificates.crt");
+    (void)std::system(("openssl rehash '" + (other / "system").string() + "' 2>/dev/null").c_str());
+    const std::string sandbox = "bwrap --dev-bind / / --bind '" + (other / "system").string() + "' /etc/ssl/certs ";
+    const bool can_sandbox = std::system("bwrap --dev-bind / / true 2>/dev/null") == 0;
+    if (can_sandbox) {
+        EXPECT_EQ(std::system((sandbox + "curl -sS -o /dev/null '" + stranger_url + "'").c_str()), 0)
+            << "the sandbox should make the system store trust the stranger";
+        std::string self = fs::read_symlink("/proc/self/exe").string();
+        std::string child = "TAVLO_STRANGER_URL='" + stranger_url + "' " + sandbox + "'" + self +
+                            "' --gtest_also_run_disabled_tests --gtest_filter='CurlTransportSandboxed.*' >/dev/null";
+        EXPECT_EQ(std::system(child.c_str()), 0) << "the transport trusted the system store";
+    }
+
     stranger.stop();
     fs::remove_all(other);
+    if (!can_sandbox)
+        GTEST_SKIP() << "bwrap cannot make a mount namespace here; the system-store half did not run";
+}
+
+TEST_F(CurlTransport, CommittedPublicRootBundleLoads) {
+    std::ifstream file(TAVLO_SOURCE_DIR "/native/manifest/trusted_roots.pem");
+    const std::string public_roots(std::istreambuf_iterator<char>(file), {});
+    ASSERT_NE(public_roots.find("BEGIN CERTIFICATE"), std::string::npos);
+
+    CurlHttpTransport public_only({.trusted_roots_pem = public_roots});
+    EXPECT_TRUE(std::holds_alternative<HttpFailure>(public_only.send(get(url("/ok")))));
+    // Every certificate of the bundle parses: the stand-in's CA appended after them still counts.
+    CurlHttpTransport public_and_standin({.trusted_roots_pem = public_roots + testing::standin_ca_pem()});
+    auto outcome = public_and_standin.send(get(url("/ok")));
+    EXPECT_TRUE(std::holds_alternative<HttpResponse>(outcome)) << std::get<HttpFailure>(outcome).text;
 }
 
 // Run by the test above inside the sandbox whose system store trusts TAVLO_STRANGER_URL's server.

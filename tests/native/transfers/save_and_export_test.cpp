@@ -90,7 +90,7 @@ TEST(TransfersSaveFlow, FileUrlEmptyContentAndCancel) {
     EXPECT_EQ(folder_entries(folder.root()).size(), 1u);
 }
 
-TEST(TransfersSaveFlow, RefusedLocationAndPanelFailure) {
+TEST(TransfersSaveFlow, RefusedLocation) {
     TestContext test;
     test.app.save_answers.push_back("smb://server/share/a.md");
     auto refused = call_command(test, "artifact_download_markdown", {{"content", "x"}, {"fileName", "a.md"}});
@@ -98,18 +98,28 @@ TEST(TransfersSaveFlow, RefusedLocationAndPanelFailure) {
     EXPECT_TRUE(refused.error().starts_with("Could not resolve the save location: ")) << refused.error();
 }
 
+// Runs in a child that, when the tests run as root (who may write anywhere), becomes "nobody" first.
 TEST(TransfersSaveFlow, UnwritableFolderKeepsTheOldFile) {
-    TestContext test;
     TempFolder folder;
     const std::string target = folder.write("report.pdf", "old content");
-    ::chmod(folder.root().c_str(), 0500);
-    if (::access(folder.root().c_str(), W_OK) == 0)
-        GTEST_SKIP() << "this user may write into any folder (root)";
-    test.app.save_answers.push_back(target);
-    auto saved = call_command(test, "artifact_download_markdown", {{"content", "new"}, {"fileName", "report.pdf"}});
-    ASSERT_FALSE(saved.ok());
-    EXPECT_EQ(saved.error(), "Could not write " + target + ": Permission denied (os error 13)");
+    ::chmod(target.c_str(), 0644);
+    ::chmod(folder.root().c_str(), 0555);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        TestContext test;
+        test.app.save_answers.push_back(target);
+        auto saved = call_command(test, "artifact_download_markdown", {{"content", "new"}, {"fileName", "report.pdf"}});
+        ::_exit(!saved.ok() && saved.error() == "Could not write " + target + ": Permission denied (os error 13)" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "expected \"Could not write <path>: Permission denied (os error 13)\"";
     EXPECT_EQ(file_content(target), "old content");
+    EXPECT_EQ(folder_entries(folder.root()), std::vector<std::string>{"report.pdf"});
 }
 
 // A write that fails halfway (the file-size limit stands in for a full disk) must leave the old
