@@ -15,20 +15,9 @@ if [ -x "$standin" ]; then
   trap '[ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null; wait 2>/dev/null || true' EXIT
 fi
 
-# The browser hands the sign-in redirect (tavlo://auth/callback?...) to whatever the desktop has
-# registered for the scheme; point it at this build, for this user only. A second start with the URL
-# reaches the running app, which completes the sign-in.
-apps="${XDG_DATA_HOME:-$HOME/.local/share}/applications"
-mkdir -p "$apps"
-cat > "$apps/ai.tavlo.desktop.local.desktop" <<ENTRY
-[Desktop Entry]
-Type=Application
-Name=Tavlo (local build)
-Exec=$app %u
-NoDisplay=true
-MimeType=x-scheme-handler/tavlo;
-ENTRY
-xdg-mime default ai.tavlo.desktop.local.desktop x-scheme-handler/tavlo 2>/dev/null || true
+# The browser hands the sign-in redirect (tavlo://auth/callback?...) to the scheme's registered
+# handler: make that this build, so the redirect reaches the running app.
+"$here/scripts/install-desktop-entry.sh" "$app" >/dev/null || echo "run: could not register tavlo: links; sign-in cannot return to the app"
 echo "run: press \"Sign in with browser\"; the stand-in signs you in at once as its sample user (Ada Lovelace)."
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -8,16 +8,12 @@
 #include "commands/research.h"
 #include "commands/workspace.h"
 
-#include <initializer_list>
-
 namespace tavlo {
 
 namespace {
 
 // Add a feature's commands next to the others of its feature; keep the sections in this order.
-// An initializer_list rather than an array so the table may be empty while features land (const, not
-// constexpr: a constexpr list cannot own a non-empty backing array at namespace scope).
-const std::initializer_list<CommandSpec> kCommands = {
+constexpr CommandSpec kCommands[] = {
     // Session (native/auth)
     {"open_sign_up", Dispatch::Sync, open_sign_up},
     {"open_help", Dispatch::Sync, open_help},
@@ -106,7 +102,7 @@ const std::initializer_list<CommandSpec> kCommands = {
 
 }  // namespace
 
-std::span<const CommandSpec> command_table() { return {kCommands.begin(), kCommands.size()}; }
+std::span<const CommandSpec> command_table() { return kCommands; }
 
 const CommandSpec* find_command(std::string_view name) {
     for (const auto& spec : kCommands) {

@@ -62,8 +62,9 @@ void OpenerPlugin::on_window_created(Shell& shell) {
     webkit_user_content_manager_register_script_message_handler_in_world(content, kOpenLinkHandler, kBridgeWorld);
 }
 
-void OpenerPlugin::on_message(WebKitUserContentManager*, JSCValue* message, gpointer data) {
+void OpenerPlugin::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
     auto* self = static_cast<OpenerPlugin*>(data);
+    JSCValue* message = webkit_javascript_result_get_js_value(result);
     if (!jsc_value_is_string(message))
         return;
     GCharPtr text(jsc_value_to_string(message));

@@ -30,7 +30,7 @@ public:
     void on_window_created(Shell& shell) override;
 
 private:
-    static void on_message(WebKitUserContentManager*, JSCValue* message, gpointer self);
+    static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
 
     Shell* m_shell = nullptr;
 };

@@ -72,6 +72,16 @@ TEST_F(SessionCommands, ProfileIsFetchedOnceAndCached) {
     EXPECT_EQ(t.http.requests[0].timeout, std::chrono::seconds(30));
 }
 
+TEST_F(SessionCommands, ProfileFetchedAcrossASignOutIsNotCached) {
+    t.sign_in();
+    t.http.responder = [&](const HttpRequest&) -> Answer {
+        EXPECT_EQ(*sign_out(kNoArgs, t.context), Json(nullptr));
+        return ScriptedTransport::json(200, R"({"name":"Ada"})");
+    };
+    EXPECT_EQ((*user_profile(kNoArgs, t.context))["name"], "Ada");
+    EXPECT_FALSE(t.auth.profile.get());
+}
+
 struct FetchFailure {
     const char* name;
     Answer answer;
