@@ -6,33 +6,6 @@ namespace tavlo {
 
 namespace {
 
-// Nesting depth of a JSON text, looking only at brackets outside strings. Linear and allocation-free,
-// so hostile data is refused before the parser builds anything.
-bool nesting_within(std::string_view text, int limit) {
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                in_string = false;
-            continue;
-        }
-        if (c == '"') {
-            in_string = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limit)
-                return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 bool starts_with(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 }  // namespace
@@ -108,7 +81,7 @@ void EventStreamReader::read_block(std::string_view raw_block) {
             data.append(value);
         }
     }
-    if (data.empty() || !nesting_within(data, kMaxJsonDepth))
+    if (data.empty())
         return;
     auto parsed = parse_json(data);
     if (!parsed.ok())

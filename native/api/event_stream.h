@@ -35,8 +35,6 @@ public:
     // An unfinished block larger than this ends the stream with an error: a service that never closes
     // a block must not grow our memory without bound.
     static constexpr size_t kMaxUnfinishedBlock = 4 * 1024 * 1024;
-    // Data nested deeper than this is treated as unparsable (it could not be written back out safely).
-    static constexpr int kMaxJsonDepth = 512;
 
     using EventSink = std::function<void(StreamEvent&&)>;
 

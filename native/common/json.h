@@ -16,8 +16,39 @@ inline std::string to_compact_json(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Deepest nesting parse_json accepts. Writing a value back out recurses once per level, so a hostile
+// body nested a million levels deep would otherwise exhaust the stack long after it was parsed.
+inline constexpr int kMaxJsonDepth = 512;
+
+// Whether a JSON text nests at most `limit` levels, judged by the brackets outside strings. Linear and
+// allocation-free, so hostile data is refused before the parser builds anything.
+inline bool json_nesting_within(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false, escaped = false;
+    for (char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 // Parses text as JSON; the error is the parser's description.
 inline Result<Json> parse_json(std::string_view text) {
+    if (!json_nesting_within(text, kMaxJsonDepth))
+        return fail("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
