@@ -24,8 +24,12 @@ for bin in "$build"/fuzz/fuzz_*; do
     "$bin" -runs=0 "$regressions"/* >/dev/null 2>"$crashes/regressions.log" || { echo "fuzz: $name: a regression input fails again"; cat "$crashes/regressions.log"; status=1; }
   fi
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/ 2>/dev/null || true
+  # A target's dictionary (fuzz/dict/<target>.dict) holds the tokens its format is made of.
+  dict=(); [ -f "$here/fuzz/dict/$name.dict" ] && dict=(-dict="$here/fuzz/dict/$name.dict")
   echo "fuzz: $name: ${seconds}s"
-  if ! "$bin" "$work" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  # Bounded memory is one of the properties: no input of a few KiB may make the code under test ask
+  # for 256 MiB at once or grow the process past 2 GiB (ASan's shadow included).
+  if ! "$bin" "$work" "${dict[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=256 -timeout=10 \
         -artifact_prefix="$crashes/" -print_final_stats=1 >"$crashes/run.log" 2>&1; then
     echo "fuzz: $name: CRASH — input kept in $crashes"; tail -n 40 "$crashes/run.log"; status=1
   else

@@ -11,13 +11,15 @@ APT_PACKAGES=(
   openssl
   # running the app and the GUI tests headless
   xvfb xauth dbus dbus-x11 gnome-keyring bubblewrap xdg-dbus-proxy python3-dbusmock
-  desktop-file-utils
+  desktop-file-utils xdg-utils libglib2.0-bin
   # the page's browser tests
   chromium nodejs npm
 )
 
 missing=()
 for p in "${APT_PACKAGES[@]}"; do
+  # NodeSource's nodejs package bundles npm and conflicts with Debian's: an npm on PATH is enough.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -26,6 +26,7 @@
 #include "shell/command_table.h"
 #include "shell/router.h"
 #include "shell/startup.h"
+#include "../support/leak_check.h"
 
 namespace tavlo::testing {
 AssetTableData gui_page_assets();
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     foreign.stop();
     server.join();
     std::cout.flush();
+    tavlo::testing::check_leaks_before_exit();
     // The shell deliberately outlives main (executor tasks may still hold it): leave without
     // running static destructors under them.
     _exit(state().exit_status);

@@ -1,6 +1,7 @@
 #include "platform/linux/deep_link_plugin.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tavlo::platform {
 

@@ -88,8 +88,9 @@ void NotificationPlugin::on_window_created(Shell& shell) {
 
     WebKitWebView* view = shell.main_window()->view();
     WebKitWebContext* context = webkit_web_view_get_context(view);
-    // For web processes started from now on; the one already starting learns the decision from its
-    // first permission request, which is answered from memory without asking.
+    // The page's web process starts after this and learns the remembered decision: a grant reads as
+    // "granted" to the page; a denial still reads "default" (WebKit's choice), and the page's next
+    // request is denied from memory without asking.
     g_signal_connect(context, "initialize-notification-permissions", G_CALLBACK(on_initialize_permissions), this);
     initialize_web_permissions(context);
     g_signal_connect(view, "permission-request", G_CALLBACK(on_permission_request), this);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <iostream>
 
-#include "platform/linux/gobject_ptr.h"
 #include "platform/linux/launch_arguments.h"
 
 namespace tavlo::platform {

@@ -129,11 +129,13 @@ void Shell::open_main_window() {
     m_app.attach_main_window(m_main_window->window(), m_main_window->view());
     g_signal_connect_swapped(m_main_window->window(), "destroy",
                              G_CALLBACK(+[](GtkAppHandle* app) { app->attach_main_window(nullptr, nullptr); }), &m_app);
+    // Plugins first: their page scripts and the web process's initial permissions must be in place
+    // before the first document starts loading.
+    for (auto& plugin : m_plugins)
+        plugin->on_window_created(*this);
     m_main_window->load(start_page_url(config.main_window()));
     m_main_window->show();
 
-    for (auto& plugin : m_plugins)
-        plugin->on_window_created(*this);
     if (m_setup) {
         if (auto done = m_setup(*this); !done)
             fatal("running the application failed: setup failed: " + done.error());

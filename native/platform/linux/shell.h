@@ -37,7 +37,7 @@ public:
     virtual std::string_view name() const = 0;
     // At assembly: the plugin's page commands ("plugin:<name>|<command>").
     virtual void register_commands(PluginCommands&) {}
-    // Once, after the main window exists and before the setup hook.
+    // Once, after the main window exists (before its page starts loading) and before the setup hook.
     virtual void on_window_created(Shell&) {}
     // A later launch of the application reached this (first) instance.
     virtual void on_activate(Shell&) {}

@@ -6,7 +6,7 @@
 // Lines it prints (stdout):   ready <pid> | active <0|1> | opened <url> | asked | deep-link <json>
 //                             | pending <state or none> | result <json> | error <text> | decoy
 // Lines it reads (stdin):     js <function body as a JSON string> | answer granted|denied | steal-focus
-//                             | dialog-check <name> | quit
+//                             | dialog-check <name> | dialog-choose <json paths> | quit
 
 #include <unistd.h>
 
@@ -25,6 +25,7 @@
 #include "platform/linux/single_instance.h"
 #include "shell/router.h"
 #include "shell/startup.h"
+#include "../../support/leak_check.h"
 
 namespace tavlo::testing {
 AssetTableData plugins_page_assets();
@@ -95,6 +96,43 @@ void dialog_check(const std::string& name) {
     gtk_dialog_response(GTK_DIALOG(chooser), GTK_RESPONSE_CANCEL);
 }
 
+// Chooses `paths` (a JSON list of files in one folder; one is enough for the tests, as the fallback
+// panel takes one selection call at a time) in the open panel and confirms it. The panel
+// lists its folder asynchronously, so the choice is retried on a short timer until it holds (the
+// driver bounds how long it waits for the answer).
+struct PanelChoice {
+    GtkFileChooser* chooser;
+    std::vector<std::string> paths;
+};
+
+gboolean try_panel_choice(gpointer data) {
+    auto* choice = static_cast<PanelChoice*>(data);
+    for (const auto& path : choice->paths)
+        gtk_file_chooser_select_filename(choice->chooser, path.c_str());
+    GSList* chosen = gtk_file_chooser_get_files(choice->chooser);
+    bool complete = g_slist_length(chosen) == choice->paths.size();
+    g_slist_free_full(chosen, g_object_unref);
+    if (!complete)
+        return G_SOURCE_CONTINUE;
+    gtk_dialog_response(GTK_DIALOG(choice->chooser), GTK_RESPONSE_ACCEPT);
+    delete choice;
+    return G_SOURCE_REMOVE;
+}
+
+void dialog_choose(const std::string& json) {
+    GtkFileChooser* chooser = open_file_chooser();
+    auto paths = parse_json(json);
+    if (!chooser || !paths.ok() || !paths->is_array() || paths->empty()) {
+        say("error no open panel or no paths");
+        return;
+    }
+    auto* choice = new PanelChoice{chooser, paths->get<std::vector<std::string>>()};
+    GCharPtr folder(g_path_get_dirname(choice->paths.front().c_str()));
+    gtk_file_chooser_set_current_folder(chooser, folder.get());
+    g_timeout_add(50, try_panel_choice, choice);
+    say("result true");
+}
+
 void steal_focus() {
     GtkWidget* decoy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(decoy), 200, 100);
@@ -122,6 +160,8 @@ void handle_line(const std::string& line) {
         say("result true");
     } else if (command == "steal-focus") {
         steal_focus();
+    } else if (command == "dialog-choose") {
+        dialog_choose(rest);
     } else if (command == "dialog-check") {
         dialog_check(rest);
     } else if (command == "quit") {
@@ -201,6 +241,7 @@ int main() {
     context.config.identifier = "ai.tavlo.desktop.pluginsprobe";
     int status = builder.run(std::move(context));
     std::cout.flush();
+    tavlo::testing::check_leaks_before_exit();
     // The shell outlives main on purpose (executor tasks may still hold it).
     _exit(status);
 }

@@ -60,6 +60,10 @@ class Probe:
             if line.startswith(prefix):
                 return line[len(prefix):].lstrip()
 
+    def saw(self, exact):
+        """Whether the line `exact` came already (read while waiting for something else) or comes now."""
+        return exact in self.seen or self.expect(exact) is not None
+
     def send(self, line):
         self.process.stdin.write(line + "\n")
         self.process.stdin.flush()
@@ -208,7 +212,7 @@ def main():
     """ % json.dumps([[t, o, u] for t, o, u, _ in cases])
     outcome = first.js(script)
     check("the link table runs in the page", outcome == ("ok", True), outcome)
-    first.expect("opened https://sentinel.example/")
+    first.saw("opened https://sentinel.example/")
     opened = [line[len("opened "):] for line in first.seen if line.startswith("opened ")]
     expected = [u for _, _, u, yes in cases if yes] + ["https://sentinel.example/"]
     check("link interception opens exactly the expected links, in order", opened == expected,
@@ -232,6 +236,25 @@ def main():
           info)
     outcome = first.js("return await window.__picked;")
     check("a cancelled open panel answers null", outcome == ("ok", None), outcome)
+    # Choosing a file answers its absolute path (an upper-case extension passes the upload filter).
+    folder = os.path.join(os.environ["HOME"], "to upload")
+    os.makedirs(folder, exist_ok=True)
+    files = [os.path.join(folder, "Q3 REPORT.PDF")]
+    for path in files:
+        open(path, "w").close()
+    first.send("js " + json.dumps("window.__picked = window.__TAVLO_BRIDGE__.invoke('plugin:dialog|open', {options: {"
+               "multiple: true, filters: [{name: 'PDF, Word, Excel, PowerPoint, TXT, CSV', extensions: ['pdf', 'docx', "
+               "'xls', 'xlsx', 'pptx', 'txt', 'csv']}]}}); return true;"))
+    first.expect("result")
+    for _ in range(50):
+        first.send("dialog-choose " + json.dumps(files))
+        if first.expect("", limit=LIMIT) == "result true":
+            break
+        time.sleep(0.1)  # the panel is not up yet: ask again (bounded by the loop)
+    outcome = first.js("return await window.__picked;")
+    check("the open panel answers the chosen file's absolute path in a list",
+          outcome == ("ok", files), outcome)
+
     outcome = first.js("try { await window.__TAVLO_BRIDGE__.invoke('plugin:dialog|message', {}); return 'ran'; }"
                        " catch (e) { return String(e); }")
     check("the dialog's message command is refused", outcome[0] == "ok" and "not allowed" in str(outcome[1]), outcome)
@@ -249,15 +272,15 @@ def main():
     check("is_permission_granted answers false once denied", outcome == ("ok", False), outcome)
 
     # Process restart: the same process starts again and owns the single-instance name.
-    outcome = first.js("window.__TAVLO_BRIDGE__.invoke('plugin:process|restart', {}).catch((e) => window.__restart = e);"
-                       " return true;")
+    # No answer is awaited: the page may be gone before the call's answer reaches it.
+    restart = "js " + json.dumps("window.__TAVLO_BRIDGE__.invoke('plugin:process|restart', {}); return true;")
+    first.send(restart)
     again = first.expect("ready")
-    if again is None:
-        print(first.js("return window.__restart || null;"))
     check("restart starts the application again in place", again == pid, (again, pid))
     outcome = first.js("return [Notification.permission, await Notification.requestPermission()];")
     check("after a restart the permission is still denied without asking",
-          outcome[0] == "ok" and outcome[1][1] == "denied" and first.count("asked") == 1, (outcome, first.seen))
+          outcome[0] == "ok" and outcome[1][0] in ("default", "denied") and outcome[1][1] == "denied"
+          and first.count("asked") == 1, (outcome, first.seen))
     status, output = second_launch()
     check("after a restart a second launch is handed to the restarted instance",
           status == 0 and "ready" not in (output or ""), (status, output))
@@ -268,7 +291,7 @@ def main():
     # Granted: title and body reach the desktop's notification service.
     data_home = os.environ.get("XDG_DATA_HOME", os.path.expanduser("~/.local/share"))
     os.remove(os.path.join(data_home, APP_ID, "notification-permission.json"))
-    first.js("window.__TAVLO_BRIDGE__.invoke('plugin:process|restart', {}); return true;")
+    first.send(restart)
     check("a second restart works too", first.expect("ready") == pid, first.seen[-5:])
     first.send("answer granted")
     first.expect("result")
@@ -285,6 +308,22 @@ def main():
     shown = [(str(call[2][3]), str(call[2][4])) for call in calls]
     check("title and body arrive at the notification service",
           shown == [("Research ready", "Q3 review \u2014 Acme is ready to read.")], shown)
+
+    # A grant is remembered too: after a restart the page may notify at once, without asking.
+    first.send(restart)
+    check("a third restart works", first.expect("ready") == pid, first.seen[-5:])
+    outcome = first.js("return Notification.permission;")
+    check("after a restart a granted permission reads granted", outcome == ("ok", "granted"), outcome)
+    first.js("new Notification('Tavlo update available', { body: 'Version 1.2.3 is ready to install.' }); return true;")
+    for _ in range(100):
+        calls = notify_calls(mock)
+        if len(calls) >= 2:
+            break
+        time.sleep(0.1)  # bounded by the loop
+    shown = [(str(call[2][3]), str(call[2][4])) for call in calls]
+    check("after a restart notifications arrive without a new question",
+          shown[1:] == [("Tavlo update available", "Version 1.2.3 is ready to install.")] and first.count("asked") == 2,
+          (shown, first.count("asked")))
 
     first.send("quit")
     try:
