@@ -69,9 +69,9 @@ void handle_deep_link(CommandContext& context, std::string_view url_text) {
         return;
     const CallbackParameters callback = read_callback(*url);
 
-    // Any web page can send the browser to a tavlo:// link. Unless it answers the sign-in the user
-    // started (which only the real sign-in page knows the state of), it must neither show an error
-    // nor disturb that sign-in.
+    // Any web page can send the browser to a tavlo:// link. With no sign-in pending it is ignored;
+    // while one is pending, only a redirect carrying its state can end it or decline it, and a stray
+    // one at most reports itself without disturbing the sign-in the user started.
     const std::optional<PendingSignIn> pending = context.auth.pending.get();
     if (!pending)
         return;

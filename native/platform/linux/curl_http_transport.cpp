@@ -335,7 +335,10 @@ std::variant<HttpResponse, HttpFailure> CurlHttpTransport::send(const HttpReques
 
     UrlParts current = *first;
     std::string method = request.method;
-    std::string body = request.body;
+    // The body is sent from the caller's buffer (uploads can be large); a redirect that turns the
+    // request into a GET switches to an empty one instead of copying.
+    static const std::string kNoBody;
+    const std::string* body = &request.body;
     HttpHeaders headers = request.headers;
     for (int redirects = 0;; ++redirects) {
         auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -344,7 +347,7 @@ std::variant<HttpResponse, HttpFailure> CurlHttpTransport::send(const HttpReques
 
         Exchange exchange{request};
         std::string error_text;
-        Hop hop{current.url, current.scheme, method, &body, &headers, remaining};
+        Hop hop{current.url, current.scheme, method, body, &headers, remaining};
         CURLcode code = perform(hop, request, roots, exchange, error_text);
         if (exchange.stopped_by_caller)
             code = CURLE_OK;
@@ -373,7 +376,7 @@ std::variant<HttpResponse, HttpFailure> CurlHttpTransport::send(const HttpReques
         if ((exchange.status == 303 && method != "HEAD") ||
             ((exchange.status == 301 || exchange.status == 302) && method == "POST")) {
             method = "GET";
-            body.clear();
+            body = &kNoBody;
             remove_header(headers, "content-type");
         }
         current = *next;
