@@ -10,6 +10,7 @@
 
 #include "api/api_client.h"
 #include "common/json.h"
+#include "shell/command_args.h"
 
 namespace tavlo {
 
@@ -21,6 +22,17 @@ inline Json value_or_null(const std::optional<Json>& value) { return value ? *va
 // anything above the maximum becomes the maximum.
 inline uint32_t clamp_page_size(std::optional<uint32_t> given, uint32_t default_size, uint32_t max_size) {
     return std::clamp<uint32_t>(given.value_or(default_size), 1, max_size);
+}
+
+// The body of a paged list request: "limit" (at most 100, 100 when not given) and "cursor" only when
+// the page gave one.
+inline Result<Json> paged_list_body(const CommandArgs& args) {
+    auto limit = TRY(args.optional_u32("limit"));
+    auto cursor = TRY(args.optional_string("cursor"));
+    Json body = {{"limit", clamp_page_size(limit, 100, 100)}};
+    if (cursor)
+        body["cursor"] = *cursor;
+    return body;
 }
 
 // Posts and answers null once the service has accepted the call. Its answer is still read, so a body

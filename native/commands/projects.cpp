@@ -26,11 +26,7 @@ const EventStreamCallSpec kResolveStream{
 }  // namespace
 
 Result<Json> projects_list(const CommandArgs& args, CommandContext& context) {
-    auto cursor = TRY(args.optional_string("cursor"));
-    auto limit = TRY(args.optional_u32("limit"));
-    Json body = {{"limit", clamp_page_size(limit, 100, 100)}};
-    if (cursor)
-        body["cursor"] = *cursor;
+    auto body = TRY(paged_list_body(args));
     return api_post_with_timeout(context, "/v1/projects/list", body, 60s);
 }
 
@@ -92,11 +88,7 @@ Result<Json> resolve_entity(const CommandArgs& args, CommandContext& context) {
 }
 
 Result<Json> watchlist_list(const CommandArgs& args, CommandContext& context) {
-    auto limit = TRY(args.optional_u32("limit"));
-    auto cursor = TRY(args.optional_string("cursor"));
-    Json body = {{"limit", clamp_page_size(limit, 100, 100)}};
-    if (cursor)
-        body["cursor"] = *cursor;
+    auto body = TRY(paged_list_body(args));
     return api_post_with_timeout(context, "/v1/watchlist/list", body, 60s);
 }
 

@@ -112,12 +112,8 @@ Result<Json> project_report_index(const CommandArgs& args, CommandContext& conte
 }
 
 Result<Json> research_list(const CommandArgs& args, CommandContext& context) {
-    auto limit = TRY(args.optional_u32("limit"));
-    auto cursor = TRY(args.optional_string("cursor"));
+    auto body = TRY(paged_list_body(args));
     auto entity_type = TRY(args.optional_string("entityType"));
-    Json body = {{"limit", clamp_page_size(limit, 100, 100)}};
-    if (cursor)
-        body["cursor"] = *cursor;
     if (entity_type)
         body["entityType"] = *entity_type;
     return api_post_with_timeout(context, "/v1/research/list", body, 60s);

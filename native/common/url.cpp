@@ -18,12 +18,7 @@ int hex_value(unsigned char c) {
 }
 char to_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        c = to_lower(c);
-    return out;
-}
+std::string lower(std::string_view s) { return ascii_lowercase(s); }
 
 bool is_special_scheme(std::string_view scheme) {
     return scheme == "http" || scheme == "https" || scheme == "ws" || scheme == "wss" || scheme == "ftp" ||
@@ -446,15 +441,10 @@ Result<Url> parse_url(std::string_view raw) {
             input += c;
 
     Url url;
-    size_t colon = 0;
-    if (input.empty() || !is_alpha(input[0]))
+    url.scheme = url_scheme(input);
+    if (url.scheme.empty())
         return fail("not an absolute URL");
-    while (colon < input.size() && (is_alpha(input[colon]) || is_digit(input[colon]) || input[colon] == '+' ||
-                                    input[colon] == '-' || input[colon] == '.'))
-        ++colon;
-    if (colon >= input.size() || input[colon] != ':')
-        return fail("not an absolute URL");
-    url.scheme = lower(std::string_view(input).substr(0, colon));
+    const size_t colon = url.scheme.size();
     const bool special = is_special_scheme(url.scheme);
     std::string_view rest = std::string_view(input).substr(colon + 1);
 
@@ -600,6 +590,25 @@ std::string redact_urls(std::string_view text) {
         i = end;
     }
     return out;
+}
+
+std::string ascii_lowercase(std::string_view text) {
+    std::string out(text);
+    for (auto& c : out)
+        c = to_lower(c);
+    return out;
+}
+
+std::string url_scheme(std::string_view text) {
+    size_t colon = 0;
+    if (text.empty() || !is_alpha(text[0]))
+        return {};
+    while (colon < text.size() &&
+           (is_alpha(text[colon]) || is_digit(text[colon]) || text[colon] == '+' || text[colon] == '-' || text[colon] == '.'))
+        ++colon;
+    if (colon >= text.size() || text[colon] != ':')
+        return {};
+    return ascii_lowercase(text.substr(0, colon));
 }
 
 }  // namespace tavlo

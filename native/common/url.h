@@ -47,6 +47,13 @@ Result<Url> parse_url(std::string_view input);
 // The default port of a special scheme ("http" 80, "https" 443, "ws" 80, "wss" 443, "ftp" 21).
 std::optional<uint16_t> default_port(std::string_view scheme);
 
+// The scheme a URL text starts with, lower-cased ("tavlo" of "TAVLO://auth"); empty when the text
+// does not start with a valid scheme and a colon. Cheaper than parse_url when only the scheme matters.
+std::string url_scheme(std::string_view text);
+
+// ASCII letters lower-cased, every other byte unchanged (scheme and host names, header names).
+std::string ascii_lowercase(std::string_view text);
+
 // Takes any text that may contain URLs (an error message) and removes the userinfo, query and
 // fragment of every http(s) URL in it, so tokens and pre-signed signatures never reach the page.
 std::string redact_urls(std::string_view text);

@@ -35,14 +35,6 @@ void ensure_curl_initialised() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (auto& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-    return out;
-}
-
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -53,13 +45,13 @@ std::string_view trim(std::string_view s) {
 
 std::optional<std::string> header_value(const HttpHeaders& headers, std::string_view lower_name) {
     for (const auto& [name, value] : headers)
-        if (lower(name) == lower_name)
+        if (ascii_lowercase(name) == lower_name)
             return value;
     return std::nullopt;
 }
 
 void remove_header(HttpHeaders& headers, std::string_view lower_name) {
-    std::erase_if(headers, [&](const auto& h) { return lower(h.first) == lower_name; });
+    std::erase_if(headers, [&](const auto& h) { return ascii_lowercase(h.first) == lower_name; });
 }
 
 bool is_redirect_status(int status) {
@@ -84,10 +76,10 @@ std::optional<UrlParts> url_parts(CURLU* handle) {
     if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
         return std::nullopt;
     CurlString scheme_owner(scheme);
-    UrlParts parts{text, lower(scheme), ""};
+    UrlParts parts{text, ascii_lowercase(scheme), ""};
     std::string host_text;
     if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-        host_text = lower(host);
+        host_text = ascii_lowercase(host);
         curl_free(host);
     }
     std::string port_text;
@@ -165,7 +157,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     }
     size_t colon = line.find(':');
     if (colon != std::string_view::npos)
-        exchange.headers.emplace_back(lower(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
+        exchange.headers.emplace_back(ascii_lowercase(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1))));
     return length;
 }
 

@@ -1,29 +1,13 @@
 #include "platform/linux/deep_link_plugin.h"
 
+#include "common/url.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace tavlo::platform {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-// The scheme of a URI ("tavlo" of "tavlo://auth"), or empty when the text does not start with one.
-std::string scheme_of(std::string_view uri) {
-    auto colon = uri.find(':');
-    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(uri[0])))
-        return {};
-    std::string_view scheme = uri.substr(0, colon);
-    bool valid = std::all_of(scheme.begin(), scheme.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '+' || c == '-' || c == '.';
-    });
-    return valid ? lower(scheme) : std::string();
-}
 
 const Json& deep_link_settings(const Shell& shell) {
     static const Json none;
@@ -43,14 +27,14 @@ std::vector<std::string> configured_schemes(const Json& settings) {
         return schemes;
     for (const auto& scheme : desktop["schemes"])
         if (scheme.is_string())
-            schemes.push_back(lower(scheme.get<std::string>()));
+            schemes.push_back(ascii_lowercase(scheme.get<std::string>()));
     return schemes;
 }
 
 std::optional<std::string> deep_link_notice(std::span<const std::string> uris, const std::vector<std::string>& schemes) {
     Json notice = Json::array();
     for (const auto& uri : uris) {
-        std::string scheme = scheme_of(uri);
+        std::string scheme = url_scheme(uri);
         if (!scheme.empty() && std::find(schemes.begin(), schemes.end(), scheme) != schemes.end())
             notice.push_back(uri);
     }

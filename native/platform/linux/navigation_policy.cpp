@@ -1,32 +1,13 @@
 #include "platform/linux/navigation_policy.h"
 
+#include "common/url.h"
+
 #include <algorithm>
 #include <sstream>
 
 namespace tavlo::platform {
 
 namespace {
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-std::string scheme_of(std::string_view url) {
-    auto colon = url.find(':');
-    if (colon == std::string_view::npos || colon == 0)
-        return {};
-    return lower(url.substr(0, colon));
-}
-
-int default_port(std::string_view scheme) {
-    if (scheme == "https" || scheme == "wss")
-        return 443;
-    if (scheme == "http" || scheme == "ws")
-        return 80;
-    return -1;
-}
 
 // The sources of one directive of a policy ("frame-src a b" -> {a, b}).
 std::vector<std::string> directive_sources(std::string_view policy, std::string_view directive) {
@@ -37,7 +18,7 @@ std::vector<std::string> directive_sources(std::string_view policy, std::string_
     while (std::getline(directives, item, ';')) {
         std::stringstream words(item);
         std::string name;
-        if (!(words >> name) || lower(name) != directive)
+        if (!(words >> name) || ascii_lowercase(name) != directive)
             continue;
         for (std::string source; words >> source;)
             sources.push_back(source);
@@ -55,10 +36,10 @@ std::string origin_of(std::string_view url) {
     std::string origin;
     const char* host = g_uri_get_host(parsed);
     if (host && *host) {
-        std::string scheme = lower(g_uri_get_scheme(parsed));
-        origin = scheme + "://" + lower(host);
+        std::string scheme = ascii_lowercase(g_uri_get_scheme(parsed));
+        origin = scheme + "://" + ascii_lowercase(host);
         int port = g_uri_get_port(parsed);
-        if (port != -1 && port != default_port(scheme))
+        if (port != -1 && std::optional<uint16_t>(port) != default_port(scheme))
             origin += ":" + std::to_string(port);
     }
     g_uri_unref(parsed);
@@ -71,7 +52,7 @@ NavigationRules::NavigationRules(std::string page_origin, std::string_view conte
         if (source == "'self'")
             m_frame_origins.push_back(m_page_origin);
         else if (source.size() > 1 && source.back() == ':' && source.find('/') == std::string::npos)
-            m_frame_schemes.push_back(lower(source.substr(0, source.size() - 1)));
+            m_frame_schemes.push_back(ascii_lowercase(source.substr(0, source.size() - 1)));
         else if (auto origin = origin_of(source); !origin.empty())
             m_frame_origins.push_back(origin);
     }
@@ -83,7 +64,7 @@ bool NavigationRules::is_page_url(std::string_view url) const {
 }
 
 bool NavigationRules::is_admitted_frame(std::string_view url) const {
-    std::string scheme = scheme_of(url);
+    std::string scheme = url_scheme(url);
     if (std::find(m_frame_schemes.begin(), m_frame_schemes.end(), scheme) != m_frame_schemes.end())
         return true;
     std::string origin = origin_of(url);
@@ -100,14 +81,14 @@ NavigationVerdict NavigationRules::navigation(std::string_view url, Initiator in
     // when its response arrives (main_frame_document).
     if (is_admitted_frame(url))
         return NavigationVerdict::Allow;
-    std::string scheme = scheme_of(url);
+    std::string scheme = url_scheme(url);
     if ((scheme == "http" || scheme == "https") && initiator == Initiator::User)
         return NavigationVerdict::OpenExternally;
     return NavigationVerdict::Refuse;
 }
 
 NavigationVerdict NavigationRules::new_window(std::string_view url) const {
-    std::string scheme = scheme_of(url);
+    std::string scheme = url_scheme(url);
     if (scheme == "http" || scheme == "https")
         return NavigationVerdict::OpenExternally;
     return NavigationVerdict::Refuse;

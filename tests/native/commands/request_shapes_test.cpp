@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "command_test_support.h"
+#include "support/command_calls.h"
 
 namespace tavlo::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "api/event_stream.h"
 #include "api/event_stream_call.h"
-#include "command_test_support.h"
+#include "support/command_calls.h"
 
 namespace tavlo::testing {
 namespace {

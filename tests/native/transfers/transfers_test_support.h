@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "native/commands/command_test_support.h"
+#include "support/command_calls.h"
 
 namespace tavlo::testing {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for the command tests: call a command by its table name and look at the request it sent.
+// Helpers for tests that call commands by their table name and look at the request they sent.
 
 #include <string>
 #include <string_view>
