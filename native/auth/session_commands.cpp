@@ -28,16 +28,21 @@ Result<Json> open_in_browser(CommandContext& context, const std::string& url) {
     return Json(nullptr);
 }
 
-// One GET whose JSON answer the caller reads: "<what> request failed: " before a response head,
+enum class Causes { Included, LeftOut };
+
+// One GET whose JSON answer the caller reads: "<what> request failed: " before a response head (with
+// or without the failure's chain of causes),
 // "<what> response parse failed: " for a body that does not arrive or is not JSON (whatever the
 // status), "<endpoint> endpoint returned <status>: <compact JSON>" outside 2xx.
 Result<Json> get_json(CommandContext& context, const HttpRequest& request, std::string_view what,
-                      std::string_view endpoint) {
+                      std::string_view endpoint, Causes causes) {
     const std::string name(what);
     auto answer = context.http.send(request);
     if (auto* failure = std::get_if<HttpFailure>(&answer)) {
-        const char* kind = failure->head_received ? " response parse failed: " : " request failed: ";
-        return fail(name + kind + describe_error(*failure));
+        if (failure->head_received)
+            return fail(name + " response parse failed: " + error_own_text(*failure));
+        return fail(name + " request failed: " +
+                    (causes == Causes::Included ? describe_error(*failure) : error_own_text(*failure)));
     }
     const auto& response = std::get<HttpResponse>(answer);
     auto body = parse_json(response.body);
@@ -132,7 +137,7 @@ Result<Json> user_profile(const CommandArgs&, CommandContext& context) {
     request.url = config.userinfo_url;
     request.headers = {{"authorization", "Bearer " + token}};
     request.timeout = kSessionRequestTimeout;
-    const Json claims = TRY(get_json(context, request, "profile", "userinfo"));
+    const Json claims = TRY(get_json(context, request, "profile", "userinfo", Causes::LeftOut));
     Json profile = profile_from_claims(claims);
     context.auth.session.transition([&] {
         // A profile fetched for a session that has ended since must not outlive it.
@@ -145,7 +150,7 @@ Result<Json> user_profile(const CommandArgs&, CommandContext& context) {
 Result<Json> whoami(const CommandArgs&, CommandContext& context) {
     HttpRequest request = TRY(authorized_request(context, "GET", "/v1/session"));
     request.timeout = kSessionRequestTimeout;
-    return session_info_from(TRY(get_json(context, request, "session", "session")));
+    return session_info_from(TRY(get_json(context, request, "session", "session", Causes::Included)));
 }
 
 }  // namespace tavlo

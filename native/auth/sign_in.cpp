@@ -67,7 +67,7 @@ Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& c
     auto answer = context.http.send(request);
     if (auto* failure = std::get_if<HttpFailure>(&answer)) {
         if (!failure->head_received)
-            return fail("token request failed: " + describe_error(*failure));
+            return fail("token request failed: " + error_own_text(*failure));
         // The head arrived but the body did not: a failing status keeps its place in the text with an
         // empty body, a success becomes an unreadable answer.
         if (head_status < 200 || head_status > 299)

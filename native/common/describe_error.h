@@ -12,6 +12,8 @@
 namespace tavlo {
 
 std::string describe_error(const HttpFailure& failure);
+// The failure's own text without its chain of causes (for the texts that leave the causes out).
+std::string error_own_text(const HttpFailure& failure);
 
 // An error text and its causes, outermost first; empty causes are skipped.
 std::string describe_error(std::string_view error, std::initializer_list<std::string_view> causes = {});

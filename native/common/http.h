@@ -52,6 +52,7 @@ struct HttpFailure {
     std::string text;                 // the failure with its causes, already joined
     bool head_received = false;
     bool timed_out = false;
+    std::string summary;              // the failure's own text without its causes; empty: same as text
 };
 
 class HttpTransport {

@@ -212,7 +212,8 @@ std::string body_failure_text(CURLcode code) {
 
 HttpFailure sending_failure(const std::string& url, std::string cause, bool timed_out = false) {
     // Texts reach the page: never let a query (pre-signed signatures) or userinfo through.
-    return HttpFailure{redact_urls("error sending request for url (" + url + "): " + cause), false, timed_out};
+    const std::string summary = "error sending request for url (" + url + ")";
+    return HttpFailure{redact_urls(summary + ": " + cause), false, timed_out, redact_urls(summary)};
 }
 
 struct Hop {

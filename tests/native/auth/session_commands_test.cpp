@@ -89,6 +89,13 @@ struct FetchFailure {
     std::string session_error;
 };
 
+// An expectation ending in ": " fixes only the text's start (the rest is the JSON parser's wording);
+// any other must match whole.
+std::string expected_part(const std::string& actual, const std::string& expected) {
+    const bool prefix_only = expected.size() >= 2 && expected.compare(expected.size() - 2, 2, ": ") == 0;
+    return prefix_only ? actual.substr(0, expected.size()) : actual;
+}
+
 TEST_F(SessionCommands, FetchFailureTexts) {
     const FetchFailure cases[] = {
         {"JSON error answer", ScriptedTransport::json(403, R"({"z":1,"a":"no"})"),
@@ -98,8 +105,8 @@ TEST_F(SessionCommands, FetchFailureTexts) {
          "session response parse failed: "},
         {"204 without a body", HttpResponse{204, {}, "", ""}, "profile response parse failed: ",
          "session response parse failed: "},
-        {"no answer", HttpFailure{"connect failed: refused", false, false}, "profile request failed: connect failed: refused",
-         "session request failed: connect failed: refused"},
+        {"no answer", HttpFailure{"connect failed: refused", false, false, "connect failed"},
+         "profile request failed: connect failed", "session request failed: connect failed: refused"},
         {"body cut", HttpFailure{"timed out", true, true}, "profile response parse failed: timed out",
          "session response parse failed: timed out"},
     };
@@ -109,12 +116,12 @@ TEST_F(SessionCommands, FetchFailureTexts) {
         t.http.answers.push_back(c.answer);
         auto profile = user_profile(kNoArgs, t.context);
         ASSERT_FALSE(profile.ok());
-        EXPECT_EQ(profile.error().substr(0, c.profile_error.size()), c.profile_error);
+        EXPECT_EQ(expected_part(profile.error(), c.profile_error), c.profile_error);
         EXPECT_FALSE(t.auth.profile.get());
         t.http.answers.push_back(c.answer);
         auto session = whoami(kNoArgs, t.context);
         ASSERT_FALSE(session.ok());
-        EXPECT_EQ(session.error().substr(0, c.session_error.size()), c.session_error);
+        EXPECT_EQ(expected_part(session.error(), c.session_error), c.session_error);
     }
 }
 

@@ -102,7 +102,9 @@ TEST_F(SignIn, ExchangeFailuresBecomeAuthErrors) {
     const ExchangeFailure cases[] = {
         {"rejected, body exactly as received", ScriptedTransport::json(400, "{\"error\": \"invalid_grant\"}\n"),
          "token endpoint returned 400 Bad Request: {\"error\": \"invalid_grant\"}\n"},
-        {"no answer", HttpFailure{"could not connect to https://x/oauth/token?secret=1", false, false},
+        {"no answer, causes left out",
+         HttpFailure{"could not connect to https://x/oauth/token?secret=1: refused", false, false,
+                     "could not connect to https://x/oauth/token?secret=1"},
          "token request failed: could not connect to https://x/oauth/token"},
         {"answer without access token", ScriptedTransport::json(200, R"({"refresh_token":"R"})"),
          "token response parse failed: error decoding response body"},
