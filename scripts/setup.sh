@@ -29,6 +29,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+node_major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
+if [ "$node_major" -lt 20 ]; then
+  echo "setup: the page needs Node.js 20 or newer (found ${node_major}); install it, then rerun" >&2
+  exit 1
+fi
+
 if [ -f "$here/page/package-lock.json" ]; then
   stamp="$here/page/node_modules/.tavlo-lock-stamp"
   if [ ! -f "$stamp" ] || ! cmp -s "$here/page/package-lock.json" "$stamp"; then
