@@ -4,12 +4,8 @@
 #include "auth/deep_link.h"
 #include "manifest/app_context.h"
 #include "platform/linux/deep_link_plugin.h"
-#include "platform/linux/notifications.h"
-#include "platform/linux/open_dialog.h"
-#include "platform/linux/opener_plugin.h"
-#include "platform/linux/process_restart.h"
+#include "platform/linux/plugin_assembly.h"
 #include "platform/linux/shell.h"
-#include "platform/linux/single_instance.h"
 #include "shell/router.h"
 #include "shell/startup.h"
 
@@ -29,14 +25,7 @@ Result<void> setup_app(Shell& shell) {
 
 int run() {
     ShellBuilder builder;
-    // Plugins, each one registration, in this order: single instance, opener (link interception on),
-    // dialog, deep link, process, notification.
-    builder.plugin(std::make_unique<SingleInstancePlugin>())
-        .plugin(std::make_unique<OpenerPlugin>())
-        .plugin(std::make_unique<DialogPlugin>())
-        .plugin(std::make_unique<DeepLinkPlugin>())
-        .plugin(std::make_unique<ProcessPlugin>())
-        .plugin(std::make_unique<NotificationPlugin>());
+    register_plugins(builder);
     builder.manage(std::make_unique<AuthState>());
     builder.setup(setup_app);
     builder.invoke_handler(route_command);

@@ -18,11 +18,8 @@
 #include "platform/linux/deep_link_plugin.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/notifications.h"
-#include "platform/linux/open_dialog.h"
-#include "platform/linux/opener_plugin.h"
-#include "platform/linux/process_restart.h"
+#include "platform/linux/plugin_assembly.h"
 #include "platform/linux/shell.h"
-#include "platform/linux/single_instance.h"
 #include "shell/router.h"
 #include "shell/startup.h"
 #include "../../support/leak_check.h"
@@ -224,12 +221,7 @@ void fake_asker(Shell&, std::function<void(NotificationPermission)> answer) {
 
 int main() {
     ShellBuilder builder;
-    builder.plugin(std::make_unique<SingleInstancePlugin>())
-        .plugin(std::make_unique<OpenerPlugin>())
-        .plugin(std::make_unique<DialogPlugin>())
-        .plugin(std::make_unique<DeepLinkPlugin>())
-        .plugin(std::make_unique<ProcessPlugin>())
-        .plugin(std::make_unique<NotificationPlugin>(fake_asker));
+    register_plugins(builder, fake_asker);
     builder.manage(std::make_unique<AuthState>());
     builder.setup(probe_setup);
     builder.invoke_handler(route_command);
