@@ -19,9 +19,9 @@
 #include "common/json.h"
 #include "common/url.h"
 #include "common/service_hosts.h"
-#include "shell/app_handle.h"
-#include "shell/command_context.h"
-#include "shell/executor.h"
+#include "contract/app_handle.h"
+#include "contract/command_context.h"
+#include "contract/executor.h"
 
 namespace {
 

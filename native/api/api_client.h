@@ -15,7 +15,7 @@
 #include "common/http.h"
 #include "common/json.h"
 #include "common/result.h"
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

@@ -11,7 +11,7 @@
 #include "api/object_store.h"
 #include "api/transfer_commands.h"
 #include "common/utf8_text.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

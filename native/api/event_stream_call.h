@@ -18,7 +18,7 @@
 #include "api/event_stream.h"
 #include "common/json.h"
 #include "common/result.h"
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

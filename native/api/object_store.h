@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

@@ -3,7 +3,7 @@
 
 #include "api/transfer_commands.h"
 #include "common/url.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

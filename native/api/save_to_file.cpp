@@ -3,7 +3,7 @@
 #include "api/local_files.h"
 #include "common/form_encoding.h"
 #include "common/url.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

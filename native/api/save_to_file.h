@@ -9,7 +9,7 @@
 
 #include "common/json.h"
 #include "common/result.h"
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

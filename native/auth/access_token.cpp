@@ -7,7 +7,7 @@
 #include "auth/sign_in.h"
 #include "auth/token_store.h"
 #include "common/clock.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

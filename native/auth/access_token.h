@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/result.h"
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

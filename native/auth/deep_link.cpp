@@ -9,8 +9,8 @@
 #include "common/crypto.h"
 #include "common/json.h"
 #include "common/url.h"
-#include "shell/app_handle.h"
-#include "shell/executor.h"
+#include "contract/app_handle.h"
+#include "contract/executor.h"
 
 namespace tavlo {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

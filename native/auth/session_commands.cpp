@@ -14,7 +14,7 @@
 #include "common/http.h"
 #include "common/service_hosts.h"
 #include "common/utf8_text.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

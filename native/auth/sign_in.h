@@ -11,7 +11,7 @@
 #include "auth/auth_state.h"
 #include "common/form_encoding.h"
 #include "common/result.h"
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

@@ -1,7 +1,7 @@
 #include "auth/token_store.h"
 
 #include "auth/token_json.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

@@ -10,7 +10,7 @@
 
 #include "api/api_client.h"
 #include "common/json.h"
-#include "shell/command_args.h"
+#include "contract/command_args.h"
 
 namespace tavlo {
 

@@ -5,7 +5,7 @@
 #include "api/api_client.h"
 #include "api/event_stream_call.h"
 #include "commands/command_support.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

@@ -3,8 +3,8 @@
 
 #include "common/json.h"
 #include "common/result.h"
-#include "shell/command_args.h"
-#include "shell/command_context.h"
+#include "contract/command_args.h"
+#include "contract/command_context.h"
 
 namespace tavlo {
 

@@ -6,7 +6,7 @@
 #include "api/event_stream_call.h"
 #include "commands/command_support.h"
 #include "common/utf8_text.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo {
 

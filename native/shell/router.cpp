@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "shell/command_table.h"
-#include "shell/executor.h"
+#include "contract/executor.h"
 
 namespace tavlo {
 

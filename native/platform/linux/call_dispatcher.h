@@ -10,7 +10,7 @@
 #include "common/json.h"
 #include "manifest/access.h"
 #include "platform/linux/plugin_commands.h"
-#include "shell/command_context.h"
+#include "contract/command_context.h"
 #include "shell/router.h"
 
 namespace tavlo::platform {

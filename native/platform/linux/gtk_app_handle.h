@@ -10,7 +10,7 @@
 
 #include "platform/linux/event_batcher.h"
 #include "platform/linux/navigation_policy.h"
-#include "shell/app_handle.h"
+#include "contract/app_handle.h"
 
 namespace tavlo::platform {
 

@@ -8,7 +8,7 @@
 #include "common/clock.h"
 #include "common/http.h"
 #include "common/service_hosts.h"
-#include "shell/executor.h"
+#include "contract/executor.h"
 
 namespace tavlo::platform {
 

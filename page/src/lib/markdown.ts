@@ -3,6 +3,26 @@
 import DOMPurify from 'dompurify';
 import { marked } from 'marked';
 
+// Service text quotes third-party pages, so nothing in it may restyle the app or take input: no
+// style elements or attributes and no form controls, except the disabled checkboxes of task lists.
+// A private instance keeps the hook away from any other sanitiser use.
+const purifier = DOMPurify();
+purifier.addHook('uponSanitizeElement', (node, data) => {
+  if (data.tagName !== 'input') return;
+  const element = node as Element;
+  if (element.getAttribute('type')?.toLowerCase() === 'checkbox' && element.hasAttribute('disabled')) return;
+  element.parentNode?.removeChild(element);
+});
+const SERVICE_HTML_POLICY = {
+  FORBID_TAGS: ['style', 'form', 'button', 'select', 'textarea'],
+  FORBID_ATTR: ['style'],
+};
+
+/** Sanitises HTML made from service text; every insertion of service HTML goes through it. */
+export function sanitizeServiceHtml(html: string): string {
+  return purifier.sanitize(html, SERVICE_HTML_POLICY) as string;
+}
+
 export interface MarkdownOptions {
   breaks?: boolean;
   gfm?: boolean;
@@ -43,5 +63,5 @@ export function renderMarkdown(text: string, options: MarkdownOptions = {}): str
   const breaks = options.breaks ?? true;
   const gfm = options.gfm ?? true;
   const html = marked.parse(breakAfterLeadingBold(text), { async: false, breaks, gfm }) as string;
-  return markCitationLinks(DOMPurify.sanitize(html));
+  return markCitationLinks(sanitizeServiceHtml(html));
 }

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import logoUrl from '../assets/tavlo-logo.png';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
@@ -10,6 +10,7 @@ import { SettingsView } from '../session/SettingsView';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor } from './crumbs';
 import { desksFromBriefs } from './desks';
+import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { Rail } from './Rail';
 import { HOME, type Desk, type Route, type SessionState } from './route';
@@ -28,8 +29,8 @@ export function AppRoot() {
   const [pinned, setPinned] = useState<ReadonlySet<string>>(getPinnedProjects);
   const [desks, setDesks] = useState<Desk[]>([]);
   const [desksError, setDesksError] = useState<string | null>(null);
-  // Raised by the projects view (when it lands) to load the list again.
-  const [projectsVersion] = useState(0);
+  // Raised after a project is created or removed, so the rail's list loads again.
+  const [projectsVersion, setProjectsVersion] = useState(0);
   const [profile, setProfile] = useState<UserProfile | null>(null);
   const [sessionInfo, setSessionInfo] = useState<SessionInfo | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -165,6 +166,20 @@ export function AppRoot() {
     setPinned(next);
   };
 
+  const raiseProjectsVersion = () => setProjectsVersion((version) => version + 1);
+  const openProject = projectOf(route, projects);
+  const headerTools = openProject && (
+    <Suspense fallback={null}>
+      <views.ProjectHeaderTools
+        item={openProject}
+        onRemoved={() => {
+          setRoute({ view: 'projects' });
+          raiseProjectsVersion();
+        }}
+      />
+    </Suspense>
+  );
+
   if (session !== 'signed-in') {
     return (
       <SessionGate
@@ -193,7 +208,7 @@ export function AppRoot() {
       ) : (
         <div aria-hidden="true" />
       )}
-      <Breadcrumbs crumbs={crumbsFor(route, projects, desks, setRoute)} />
+      <Breadcrumbs crumbs={crumbsFor(route, projects, desks, setRoute)} tools={headerTools} />
       {railOpen ? (
         <Rail
           route={route}
@@ -213,7 +228,19 @@ export function AppRoot() {
         <div aria-hidden="true" />
       )}
       <main className="content">
-        <RouteView route={route} profile={profile} sessionInfo={sessionInfo} busy={busy} onCheckSession={checkSession} />
+        <Suspense fallback={<p className="dim">Loading…</p>}>
+          <RouteView
+            route={route}
+            onNavigate={setRoute}
+            projects={projects}
+            pinned={pinned}
+            onProjectsChanged={raiseProjectsVersion}
+            profile={profile}
+            sessionInfo={sessionInfo}
+            busy={busy}
+            onCheckSession={checkSession}
+          />
+        </Suspense>
         {error && <p className="error">{error}</p>}
       </main>
       <Toaster />
@@ -221,17 +248,49 @@ export function AppRoot() {
   );
 }
 
+/** The open project's record, when the route names one that the list holds. */
+function projectOf(route: Route, projects: Project[] | null): Project | null {
+  if (route.view !== 'project') return null;
+  return projects?.find((project) => project.uuid === route.uuid) ?? null;
+}
+
 interface RouteViewProps {
   route: Route;
+  onNavigate: (route: Route) => void;
+  projects: Project[] | null;
+  pinned: ReadonlySet<string>;
+  onProjectsChanged: () => void;
   profile: UserProfile | null;
   sessionInfo: SessionInfo | null;
   busy: boolean;
   onCheckSession: () => void;
 }
 
-/** The view of the route. Views built by later work (home, projects, briefs, billing) are not here yet. */
-function RouteView({ route, ...settings }: RouteViewProps) {
+const renderWorkspace = (project: Project) => <views.ProjectWorkspace project={project} research={views.researchViews} />;
+
+/** The view of the route. One projects view serves both project routes, so its list survives the move. */
+function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, ...settings }: RouteViewProps) {
+  const openProject = (uuid: string) => onNavigate({ view: 'project', uuid });
   switch (route.view) {
+    case 'home':
+      return <views.HomeView projects={projects} pinnedUuids={pinned} onOpenProject={openProject} />;
+    case 'projects':
+    case 'project':
+      return (
+        <views.ProjectsView
+          selectedUuid={route.view === 'project' ? route.uuid : null}
+          intakeOpen={route.view === 'projects' && Boolean(route.intake)}
+          onChanged={onProjectsChanged}
+          onOpenProject={openProject}
+          onBackToList={() => onNavigate({ view: 'projects' })}
+          onOpenIntake={() => onNavigate({ view: 'projects', intake: true })}
+          renderWorkspace={renderWorkspace}
+        />
+      );
+    case 'briefs':
+      return <views.DailyBriefView category={route.category} />;
+    case 'billing':
+      return <views.BillingView />;
     case 'settings':
       return <SettingsView {...settings} />;
     case 'organizations':
@@ -241,7 +300,5 @@ function RouteView({ route, ...settings }: RouteViewProps) {
           <p className="dim">Shared workspaces for a whole firm arrive in a later phase.</p>
         </>
       );
-    default:
-      return null;
   }
 }

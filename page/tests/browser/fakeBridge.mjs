@@ -1,16 +1,23 @@
 // Runs inside the page before its scripts (page.addInitScript): installs a
 // bridge that answers from a table, records every call and lets the test emit
-// native events. Answers: { cmd: { value } | { error } | { pending: true } }.
+// native events. Answers: { cmd: { value } | { error } | { pending: true } | { sequence: [answer, ...] } },
+// each optionally with delayMs; a sequence answers its entries in turn and then repeats its last.
+// Tests may change window.__fakeBridge.answers while the page runs.
 export function installFakeBridge(answers) {
   const listeners = new Map();
   const calls = [];
   const bridge = {
     invoke(cmd, args = {}) {
       calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
-      const answer = answers[cmd];
+      let answer = answers[cmd];
       if (!answer) return Promise.reject(`command ${cmd} not found`);
+      if (answer.sequence) {
+        const served = (answer.served = (answer.served ?? 0) + 1);
+        answer = { delayMs: answer.delayMs, ...answer.sequence[Math.min(served, answer.sequence.length) - 1] };
+      }
       if (answer.pending) return new Promise(() => {});
-      return 'error' in answer ? Promise.reject(answer.error) : Promise.resolve(answer.value);
+      const settle = () => ('error' in answer ? Promise.reject(answer.error) : Promise.resolve(answer.value));
+      return answer.delayMs ? new Promise((r) => setTimeout(r, answer.delayMs)).then(settle) : settle();
     },
     listen(event, handler) {
       if (!listeners.has(event)) listeners.set(event, new Set());

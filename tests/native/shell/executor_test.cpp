@@ -4,7 +4,7 @@
 #include <latch>
 #include <stdexcept>
 
-#include "shell/executor.h"
+#include "contract/executor.h"
 
 namespace tavlo {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "support/fakes.h"
 #include "shell/command_table.h"
-#include "shell/executor.h"
+#include "contract/executor.h"
 #include "shell/router.h"
 
 namespace tavlo {

@@ -1,4 +1,4 @@
-#include "shell/command_args.h"
+#include "contract/command_args.h"
 
 #include <limits>
 

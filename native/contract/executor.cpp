@@ -1,4 +1,4 @@
-#include "shell/executor.h"
+#include "contract/executor.h"
 
 #include <chrono>
 #include <condition_variable>

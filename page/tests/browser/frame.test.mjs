@@ -1,0 +1,156 @@
+// The frame: the built document, sign-in screen, rail, user menu, theme and style sheet.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { background, calls, dist, emit, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, SIGNED_OUT, test, theme } from './harness.mjs';
+
+test('the built document has only the theme script inline, and the fixed asset names', async () => {
+  const html = await readFile(`${dist}/index.html`, 'utf8');
+  const inline = html.match(/<script>[\s\S]*?<\/script>/g) ?? [];
+  assert.equal(inline.length, 1);
+  assert.match(inline[0], /tavlo\.theme/);
+  assert.match(html, /<script type="module" crossorigin src="\/assets\/index-[\w-]+\.js"><\/script>/);
+  assert.match(html, /<link rel="stylesheet" crossorigin href="\/assets\/index-[\w-]+\.css">/);
+  assert.doesNotMatch(html, /modulepreload/);
+  assert.ok(html.indexOf('tavlo.theme') < html.indexOf('/assets/index-'), 'theme script runs before the module');
+});
+
+test('sign-in screen: start, wait, decline', async ({ browser, url }) => {
+  const { page, context, errors } = await openPage(browser, url, {
+    answers: { ...SIGNED_IN_ANSWERS, auth_status: { value: SIGNED_OUT } },
+  });
+  await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();
+  assert.equal(await theme(page), 'light');
+  await page.screenshot({ path: `${results}/sign-in-light.png` });
+
+  await page.getByRole('button', { name: 'Sign in with browser' }).click();
+  await page.getByRole('heading', { name: 'Waiting for your browser…' }).waitFor();
+  assert.ok((await calls(page)).some((c) => c.cmd === 'start_sign_in'));
+
+  await emit(page, 'auth:error', 'Sign-in was declined in the browser.');
+  await page.getByText('Sign-in was declined in the browser.').waitFor();
+  await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('signed-in frame: rail, menu, theme switch, settings (light and dark screenshots)', async ({ browser, url }) => {
+  const { page, context, errors } = await openPage(browser, url, {
+    answers: { ...SIGNED_IN_ANSWERS, auth_status: { value: SIGNED_OUT } },
+  });
+  await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();
+  await emit(page, 'auth:changed', SIGNED_IN);
+
+  const rail = page.getByRole('navigation', { name: 'Primary' });
+  await rail.getByRole('button', { name: /Acme Corporation/ }).first().waitFor();
+  await rail.getByRole('button', { name: 'Technology' }).waitFor();
+  const logo = page.getByAltText('Tavlo');
+  assert.ok(await logo.evaluate((img) => img.complete && img.naturalWidth === 420), 'wordmark image loads');
+
+  await rail.getByRole('button', { name: /Acme Corporation/ }).first().click();
+  await page.getByRole('navigation', { name: 'Breadcrumb' }).getByText('Acme Corporation').waitFor();
+
+  await page.getByRole('button', { name: /Ada Lovelace/ }).click();
+  await page.getByRole('menu', { name: 'Account' }).waitFor();
+  await page.screenshot({ path: `${results}/frame-light.png` });
+
+  await page.getByRole('menuitemradio', { name: 'Dark' }).click();
+  assert.equal(await theme(page), 'dark');
+  assert.equal(await background(page), 'rgb(15, 20, 22)');
+  await page.getByRole('menu', { name: 'Account' }).waitFor(); // stays open
+  await page.screenshot({ path: `${results}/frame-dark.png` });
+  await page.keyboard.press('Escape');
+  await page.getByRole('menu', { name: 'Account' }).waitFor({ state: 'detached' });
+
+  await page.getByRole('button', { name: /Ada Lovelace/ }).click();
+  await page.getByRole('menuitem', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: 'Check session (whoami)' }).click();
+  await page.getByText('read + write').waitFor();
+  await page.screenshot({ path: `${results}/settings-dark.png` });
+
+  await page.getByRole('button', { name: /Ada Lovelace/ }).click();
+  await page.getByRole('menuitemradio', { name: 'Light' }).click();
+  assert.equal(await theme(page), 'light');
+  assert.equal(await background(page), 'rgb(247, 248, 245)');
+  await page.keyboard.press('Escape');
+  await page.screenshot({ path: `${results}/settings-light.png` });
+
+  await page.getByRole('button', { name: 'Collapse sidebar' }).click();
+  await page.getByRole('button', { name: 'Expand sidebar' }).waitFor();
+  assert.equal(await page.getByRole('navigation', { name: 'Primary' }).count(), 0);
+
+  const sent = await calls(page);
+  assert.deepEqual(sent.find((c) => c.cmd === 'projects_list').args, { limit: 100 });
+  assert.deepEqual(sent.find((c) => c.cmd === 'briefs_list').args, { limit: 50 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the theme script paints the stored or system theme before the module runs', async ({ browser, url }) => {
+  const cases = [
+    { storage: { 'tavlo.theme': 'dark' }, colorScheme: 'light', expected: 'dark' },
+    { storage: {}, colorScheme: 'dark', expected: 'dark' },
+    { storage: { 'tavlo.theme': 'Dark' }, colorScheme: 'light', expected: 'light' },
+    { storage: { 'tavlo.theme': 'light' }, colorScheme: 'dark', expected: 'light' },
+  ];
+  for (const { storage, colorScheme, expected } of cases) {
+    const { page, context } = await openPage(browser, url, {
+      answers: { auth_status: { pending: true } },
+      storage,
+      colorScheme,
+    });
+    await page.getByText('Checking session…').waitFor();
+    assert.equal(await theme(page), expected, JSON.stringify({ storage, colorScheme }));
+    if (expected === 'dark') {
+      assert.equal(await background(page), 'rgb(15, 20, 22)');
+      await page.screenshot({ path: `${results}/checking-dark.png` });
+    }
+    await context.close();
+  }
+});
+
+test('a failed project load shows its text in the rail', async ({ browser, url }) => {
+  const { page, context } = await openPage(browser, url, {
+    answers: {
+      ...SIGNED_IN_ANSWERS,
+      auth_status: { value: SIGNED_IN },
+      projects_list: { error: 'request failed: connection refused' },
+    },
+  });
+  await page.getByText('request failed: connection refused').waitFor();
+  assert.equal(await page.getByText('No Projects').count(), 0);
+  await context.close();
+});
+
+test('style sheet: legacy buttons, kit buttons, wide Markdown tables, citation chips', async ({ browser, url }) => {
+  const { page, context } = await openPage(browser, url, {
+    answers: { ...SIGNED_IN_ANSWERS, auth_status: { value: SIGNED_IN } },
+  });
+  await page.getByRole('navigation', { name: 'Primary' }).waitFor();
+  const looks = await page.evaluate(() => {
+    const main = document.querySelector('main.content');
+    const probe = document.createElement('div');
+    probe.innerHTML =
+      '<button id="legacy">legacy</button><button id="kit" data-slot="button">kit</button>' +
+      '<div class="md" id="md"><table><tr>' + '<td>wide&nbsp;cell&nbsp;text&nbsp;that&nbsp;keeps&nbsp;going</td>'.repeat(12) +
+      '</tr></table><p><a id="cite" href="https://s.test/" data-citation="" data-open="">Filing</a></p></div>';
+    main.appendChild(probe);
+    const style = (id) => getComputedStyle(document.getElementById(id));
+    const table = document.querySelector('#md table');
+    return {
+      legacyBorder: style('legacy').borderTopWidth,
+      legacyRadius: style('legacy').borderTopLeftRadius,
+      kitBorder: style('kit').borderTopWidth,
+      tableScrolls: table.scrollWidth > table.clientWidth && table.clientWidth <= main.clientWidth,
+      pageScrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+      citeBackground: style('cite').backgroundColor,
+    };
+  });
+  assert.equal(looks.legacyBorder, '1px');
+  assert.equal(looks.legacyRadius, '6px');
+  assert.equal(looks.kitBorder, '0px');
+  assert.equal(looks.tableScrolls, true);
+  assert.equal(looks.pageScrolls, false);
+  assert.notEqual(looks.citeBackground, 'rgb(255, 255, 255)'); // highlighted while its popover is open
+  await context.close();
+});
+

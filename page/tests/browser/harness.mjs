@@ -1,0 +1,56 @@
+// Shared pieces of the browser tests: the test list, the page opener with its fake bridge, and the
+// sample answers of a signed-in frame. Each feature's tests live in their own <feature>.test.mjs.
+import { fileURLToPath } from 'node:url';
+import { installFakeBridge } from './fakeBridge.mjs';
+
+export const pageRoot = fileURLToPath(new URL('../..', import.meta.url));
+export const dist = `${pageRoot}dist`;
+export const results = `${pageRoot}test-results`;
+
+export const SIGNED_OUT = { signedIn: false, expiresAt: null };
+export const SIGNED_IN = { signedIn: true, expiresAt: 2000000000 };
+export const SIGNED_IN_ANSWERS = {
+  projects_list: {
+    value: {
+      items: [
+        { uuid: 'p1', name: 'Acme Corporation', primaryEntity: { listing: { ticker: 'ACME' } } },
+        { uuid: 'p2', name: 'Globex Holdings' },
+      ],
+    },
+  },
+  briefs_list: {
+    value: {
+      items: [
+        { category: 'tech', categoryLabel: 'Technology' },
+        { category: 'energy', categoryLabel: 'Energy' },
+      ],
+    },
+  },
+  user_profile: { value: { name: 'Ada Lovelace', email: 'ada@example.com', avatarUrl: null } },
+  start_sign_in: { value: null },
+  sign_out: { value: null },
+  whoami: { value: { scopeKind: 'user', orgUuid: null, workspaceUuid: 'ws-1', canRead: true, canWrite: true } },
+};
+
+export const tests = [];
+export const test = (name, fn) => tests.push({ name, fn });
+
+export async function openPage(browser, url, { answers, storage = {}, colorScheme = 'light' }) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme, reducedMotion: 'reduce' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.addInitScript((entries) => {
+    for (const [key, value] of entries) window.localStorage.setItem(key, value);
+  }, Object.entries(storage));
+  await page.addInitScript(installFakeBridge, answers);
+  await page.goto(url);
+  return { page, context, errors };
+}
+
+export const calls = (page) => page.evaluate(() => window.__fakeBridge.calls);
+export const emit = (page, event, payload) =>
+  page.evaluate(([e, p]) => window.__fakeBridge.emit(e, p), [event, payload]);
+export const theme = (page) => page.evaluate(() => document.documentElement.getAttribute('data-theme'));
+export const background = (page) => page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+
