@@ -6,7 +6,7 @@ namespace tavlo {
 
 Result<std::shared_ptr<CallChannel>> CallChannel::from_args(AppHandle& app, const Json& args, std::string_view key) {
     std::string name(key);
-    if (!args.is_object() || !args.contains(name) || !args[name].is_number_unsigned())
+    if (!args.is_object() || !args.contains(name) || !args[name].is_number_integer() || args[name].get<int64_t>() < 0)
         return fail("invalid args `" + name + "`: expected a channel number");
     return std::make_shared<CallChannel>(app, args[name].get<uint64_t>());
 }

@@ -19,8 +19,9 @@ namespace {
 // start-up) and subscribes the deep-link intake to newly opened URLs.
 Result<void> setup_app(Shell& shell) {
     CommandContext& services = shell.command_context();
-    shell.add_plugin(TRY(UpdaterPlugin::create(
-        shell.context(), UpdaterServices{services.http, shell.app_handle(), services.executor, executable_path})));
+    shell.add_plugin(TRY(UpdaterPlugin::create(shell.context().config, shell.context().package,
+                                               UpdaterServices{services.http, shell.app_handle(), services.executor,
+                                                               executable_path})));
     if (auto* deep_links = shell.plugin<DeepLinkPlugin>())
         deep_links->on_urls([&shell](std::string_view urls) { handle_open_urls(shell.command_context(), urls); });
     return {};

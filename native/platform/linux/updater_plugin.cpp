@@ -24,7 +24,7 @@ struct HeldUpdate {
 };
 
 Result<uint64_t> rid_of(const Json& args) {
-    if (!args.is_object() || !args.contains("rid") || !args["rid"].is_number_unsigned())
+    if (!args.is_object() || !args.contains("rid") || !args["rid"].is_number_integer() || args["rid"].get<int64_t>() < 0)
         return fail("invalid args `rid`: expected a resource id");
     return args["rid"].get<uint64_t>();
 }
@@ -87,16 +87,16 @@ struct UpdaterPlugin::State {
 UpdaterPlugin::UpdaterPlugin(std::shared_ptr<State> state) : m_state(std::move(state)) {}
 UpdaterPlugin::~UpdaterPlugin() = default;
 
-Result<std::unique_ptr<UpdaterPlugin>> UpdaterPlugin::create(const AppContext& context, UpdaterServices services) {
-    UpdaterSettings settings = TRY(updater_settings(context.config));
+Result<std::unique_ptr<UpdaterPlugin>> UpdaterPlugin::create(const AppConfig& config, const PackageInfo& package,
+                                                             UpdaterServices services) {
+    UpdaterSettings settings = TRY(updater_settings(config));
     auto key = minisign_public_key_from_setting(settings.pubkey);
     if (!key)
         return fail("updater settings are unusable: " + key.error());
     for (const auto& endpoint : settings.endpoints)
         if (!endpoint.starts_with("https://"))
             return fail("updater settings are unusable: the endpoint " + endpoint + " is not https");
-    auto state = std::make_shared<State>(std::move(settings), *key, context.package.version, context.config.version,
-                                         std::move(services));
+    auto state = std::make_shared<State>(std::move(settings), *key, package.version, config.version, std::move(services));
     return std::unique_ptr<UpdaterPlugin>(new UpdaterPlugin(std::move(state)));
 }
 

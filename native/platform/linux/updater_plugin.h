@@ -16,7 +16,7 @@
 #include "common/http.h"
 #include "contract/app_handle.h"
 #include "contract/executor.h"
-#include "manifest/app_context.h"
+#include "manifest/config.h"
 #include "platform/linux/shell.h"
 
 namespace tavlo::platform {
@@ -31,7 +31,10 @@ struct UpdaterServices {
 
 class UpdaterPlugin final : public ShellPlugin {
 public:
-    static Result<std::unique_ptr<UpdaterPlugin>> create(const AppContext& context, UpdaterServices services);
+    // The settings come from the configuration record's "updater" entry; the running version from the
+    // package information.
+    static Result<std::unique_ptr<UpdaterPlugin>> create(const AppConfig& config, const PackageInfo& package,
+                                                         UpdaterServices services);
     ~UpdaterPlugin() override;
 
     std::string_view name() const override { return "updater"; }
