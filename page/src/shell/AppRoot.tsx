@@ -7,6 +7,8 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { Toaster } from '../lib/ui/sonner';
 import { SessionGate } from '../session/SessionGate';
 import { SettingsView } from '../session/SettingsView';
+import { ReportWatcher } from '../updates/ReportWatcher';
+import { UpdaterPrompt } from '../updates/UpdaterPrompt';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor } from './crumbs';
 import { desksFromBriefs } from './desks';
@@ -244,6 +246,8 @@ export function AppRoot() {
         {error && <p className="error">{error}</p>}
       </main>
       <Toaster />
+      <UpdaterPrompt />
+      <ReportWatcher />
     </div>
   );
 }

@@ -88,7 +88,10 @@ const WRAPPERS: Array<[string, () => unknown, string, Record<string, unknown>]> 
   ['notification permission', () => plugins.notificationPermissionGranted(), 'plugin:notification|is_permission_granted', {}],
   ['restart', () => plugins.restartApp(), 'plugin:process|restart', {}],
   ['update check', () => plugins.checkForUpdate(), 'plugin:updater|check', {}],
-  ['update install', () => plugins.downloadAndInstallUpdate(), 'plugin:updater|download_and_install', {}],
+  ['update download', () => plugins.downloadUpdate(3, () => {}), 'plugin:updater|download', { rid: 3, onEvent: expect.any(Number) }],
+  ['update install', () => plugins.installUpdate(3), 'plugin:updater|install', { rid: 3 }],
+  ['update download and install', () => plugins.downloadAndInstallUpdate(3, () => {}), 'plugin:updater|download_and_install', { rid: 3, onEvent: expect.any(Number) }],
+  ['update handle close', () => plugins.closeUpdate(3), 'plugin:resources|close', { rid: 3 }],
   ['window drag', () => plugins.startWindowDragging(), 'plugin:window|start_dragging', {}],
   ['window maximize', () => plugins.toggleWindowMaximize(), 'plugin:window|internal_toggle_maximize', {}],
 ];
