@@ -163,3 +163,29 @@ describe('event subscriptions', () => {
     await expect(api.listenAuthError(() => undefined)).rejects.toBe('listen refused');
   });
 });
+
+describe('call channels', () => {
+  it('delivers a call’s own messages in order and settles only after the channel ends', async () => {
+    const bridge = installFakeBridge();
+    bridge.on('plugin:updater|download', null);
+    const seen: unknown[] = [];
+    let settled = false;
+    const call = plugins.downloadUpdate(4, (event) => seen.push(event)).then(() => (settled = true));
+    const id = bridge.calls[0].args.onEvent;
+    await Promise.resolve();
+    bridge.emit('channel:message', { id: Number(id) + 1, index: 0, message: 'another call' });
+    bridge.emit('channel:message', { id, index: 0, message: { event: 'Finished' } });
+    await new Promise((r) => setTimeout(r, 0));
+    expect(settled).toBe(false);
+    bridge.emit('channel:message', { id, index: 1, end: true });
+    await call;
+    expect(seen).toEqual([{ event: 'Finished' }]);
+    expect(bridge.listenerCount('channel:message')).toBe(0);
+  });
+
+  it('a refused call settles at once and stops listening', async () => {
+    const bridge = installFakeBridge();
+    await expect(plugins.downloadAndInstallUpdate(1, () => {})).rejects.toBe('command plugin:updater|download_and_install not found');
+    expect(bridge.listenerCount('channel:message')).toBe(0);
+  });
+});
