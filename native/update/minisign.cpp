@@ -1,10 +1,6 @@
 #include "update/minisign.h"
 
-#include <sodium.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "common/crypto.h"
@@ -12,14 +8,6 @@
 namespace tavlo {
 
 namespace {
-
-void ensure_sodium() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (sodium_init() < 0)
-            std::abort();
-    });
-}
 
 // Lines without their "\n" (and a "\r" before it); a final line feed does not open an empty line.
 std::vector<std::string_view> lines_of(std::string_view text) {
@@ -123,30 +111,21 @@ Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
 }
 
 Result<void> verify_minisign(const MinisignPublicKey& key, std::string_view message, std::string_view signature_file) {
-    ensure_sodium();
     MinisignSignature signature = TRY(parse_minisign_signature(signature_file));
     if (signature.key_id != key.key_id)
         return fail("the signature was made with another key (key " + minisign_key_id_text(signature.key_id) +
                     ", expected " + minisign_key_id_text(key.key_id) + ")");
 
-    std::string digest;
-    std::string_view signed_bytes = message;
-    if (signature.prehashed) {
-        digest.resize(crypto_generichash_BYTES_MAX);
-        crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
-                           reinterpret_cast<const unsigned char*>(message.data()), message.size(), nullptr, 0);
-        signed_bytes = digest;
-    }
-    if (crypto_sign_verify_detached(signature.signature.data(),
-                                    reinterpret_cast<const unsigned char*>(signed_bytes.data()), signed_bytes.size(),
-                                    key.key.data()) != 0)
+    auto bytes = [](const auto& array) {
+        return std::string_view(reinterpret_cast<const char*>(array.data()), array.size());
+    };
+    const std::string digest = signature.prehashed ? blake2b_512(message) : std::string();
+    if (!ed25519_verify(bytes(signature.signature), signature.prehashed ? std::string_view(digest) : message,
+                        bytes(key.key)))
         return fail("the signature does not match the package");
 
-    std::string global_message(reinterpret_cast<const char*>(signature.signature.data()), signature.signature.size());
-    global_message += signature.trusted_comment;
-    if (crypto_sign_verify_detached(signature.global_signature.data(),
-                                    reinterpret_cast<const unsigned char*>(global_message.data()),
-                                    global_message.size(), key.key.data()) != 0)
+    const std::string global_message = std::string(bytes(signature.signature)) + signature.trusted_comment;
+    if (!ed25519_verify(bytes(signature.global_signature), global_message, bytes(key.key)))
         return fail("the signature's trusted comment was altered");
     return {};
 }
