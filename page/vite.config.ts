@@ -1,15 +1,21 @@
 /// <reference types="vitest/config" />
-import { defineConfig } from 'vite';
+import { defineConfig, type UserConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 
 // The native shell embeds dist/ and looks its files up by these fixed shapes:
 // index.html, assets/index-<hash>.js, assets/index-<hash>.css, assets/tavlo-logo-<hash>.png.
-export default defineConfig({
-  plugins: [react(), tailwindcss()],
+// The mode "provider-stub" builds the browser tests' copy of the page (dist-provider-stub/), which
+// admits a stub payment provider on loopback; the app's build never includes it.
+export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
+  plugins: [
+    react(),
+    tailwindcss(),
+    ...(mode === 'provider-stub' ? [(await import('./tests/browser/providerStub/testPage.mjs')).providerStubPage()] : []),
+  ],
   base: '/',
   build: {
-    outDir: 'dist',
+    outDir: mode === 'provider-stub' ? 'dist-provider-stub' : 'dist',
     emptyOutDir: true,
     cssCodeSplit: false,
     modulePreload: false,
@@ -30,4 +36,4 @@ export default defineConfig({
     include: ['tests/unit/**/*.test.{ts,tsx}'],
     css: false,
   },
-});
+}));

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { BillingView } from '../../../src/billing/BillingView';
 import { loadStripeClient } from '../../../src/billing/loadStripeClient';
@@ -138,7 +138,7 @@ describe('BillingView ledger', () => {
     const pending: Record<string, Deferred> = {};
     const bridge = installFakeBridge()
       .on('billing_wallet', wallet())
-      .on('billing_ledger', ({ filter, cursor }) => {
+      .on('billing_ledger', ({ filter, cursor }: Record<string, unknown>) => {
         if (filter === 'all' && cursor === null) return { entries: [entry('a1'), entry('a2')], nextCursor: 'a2' };
         if (filter === 'all') return (pending.more = deferred()).promise;
         return (pending[String(filter)] = deferred()).promise;

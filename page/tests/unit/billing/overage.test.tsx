@@ -30,7 +30,7 @@ beforeEach(() => {
 
 function bridgeWith(confirm: (args: Record<string, unknown>) => unknown = () => ({ status: 'succeeded' })) {
   return installFakeBridge()
-    .on('billing_overage_preview', ({ agentsNeeded }) => preview(Number(agentsNeeded)))
+    .on('billing_overage_preview', ({ agentsNeeded }: Record<string, unknown>) => preview(Number(agentsNeeded)))
     .on('billing_plans', PLANS)
     .on('billing_overage_confirm', confirm);
 }
@@ -142,7 +142,7 @@ describe('OverageCheckout', () => {
   it('asks for a new preview when reopened with a new number, and drops late answers of the old one', async () => {
     const first = deferred();
     let calls = 0;
-    bridgeWith().on('billing_overage_preview', ({ agentsNeeded }) => (++calls === 1 ? first.promise : preview(Number(agentsNeeded))));
+    bridgeWith().on('billing_overage_preview', ({ agentsNeeded }: Record<string, unknown>) => (++calls === 1 ? first.promise : preview(Number(agentsNeeded))));
     const c = checkout(2);
     c.rerender(null);
     c.rerender(5);

@@ -158,7 +158,7 @@ describe('PurchaseDialog', () => {
   const quoteBridge = () =>
     installFakeBridge()
       .on('billing_plans', PLANS)
-      .on('billing_agents_quote', ({ quantity }) => ({ unitPriceCents: 4900, totalCents: 4900 * Number(quantity) - 100 }));
+      .on('billing_agents_quote', ({ quantity }: Record<string, unknown>) => ({ unitPriceCents: 4900, totalCents: 4900 * Number(quantity) - 100 }));
 
   it('quotes 5 agents once the plans are in, steps the quantity, and never goes below 1', async () => {
     const { bridge } = dialog(quoteBridge());
