@@ -164,7 +164,7 @@ export function BillingView({ onOpenProject }: BillingViewProps) {
           <Tabs value={filter} onValueChange={chooseFilter}>
             <TabsList>
               {FILTERS.map(({ value, label }) => (
-                <TabsTrigger key={value} value={value} className="px-3">
+                <TabsTrigger key={value} value={value} className="bg-transparent px-3">
                   {label}
                 </TabsTrigger>
               ))}
