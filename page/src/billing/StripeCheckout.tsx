@@ -42,11 +42,16 @@ export function StripeCheckout({ publishableKey, clientSecret, ...form }: Stripe
     loadStripeClient(publishableKey).then(
       (client) => {
         if (!live || !host.current) return;
-        const elements = client.elements({ clientSecret });
-        const element = elements.create('payment');
-        element.mount(host.current);
-        unmount = () => element.destroy();
-        setProvider({ client, elements });
+        try {
+          const elements = client.elements({ clientSecret });
+          const element = elements.create('payment');
+          element.mount(host.current);
+          unmount = () => element.destroy();
+          setProvider({ client, elements });
+        } catch (reason) {
+          // The provider refused the secret or key (a service that is not the hosted one, say).
+          setLoadError(errorText(reason));
+        }
       },
       (reason: unknown) => live && setLoadError(errorText(reason)),
     );

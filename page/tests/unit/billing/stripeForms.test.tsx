@@ -172,3 +172,14 @@ describe('CardSetupDialog', () => {
     expect(load).not.toHaveBeenCalled();
   });
 });
+
+describe('StripeCheckout with a secret the provider refuses', () => {
+  it('shows the plain text instead of a form', async () => {
+    stripe.client.elements.mockImplementation(() => {
+      throw new Error('Invalid value for elements(): clientSecret should be a client secret');
+    });
+    checkout('payment');
+    expect(await screen.findByText(/Paying with a new card needs Stripe's card form.*Invalid value for elements/)).toBeTruthy();
+    expect((screen.getByRole('button', { name: 'Pay $49.00' }) as HTMLButtonElement).disabled).toBe(true);
+  });
+});
