@@ -2,7 +2,9 @@ import { useEffect, useState } from 'react';
 import * as nativeApi from '../lib/nativeApi';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { clientSecretOf } from './answers';
 import { StripeCheckout } from './StripeCheckout';
+import { ErrorLine } from './ErrorLine';
 
 export interface CardSetupDialogProps {
   open: boolean;
@@ -25,8 +27,8 @@ export function CardSetupDialog({ open, onOpenChange, publishableKey, onSaved, r
     // Each opening asks for a new set-up; closing drops an answer still on its way.
     setup.run(nativeApi.billingWalletSetupIntent, {
       onValue: (answer) => {
-        const secret = (answer as { clientSecret?: unknown } | null)?.clientSecret;
-        if (typeof secret === 'string' && secret) setClientSecret(secret);
+        const secret = clientSecretOf(answer);
+        if (secret) setClientSecret(secret);
         else setError('The payment service sent no card set-up. Please try again.');
       },
       onError: setError,
@@ -48,9 +50,7 @@ export function CardSetupDialog({ open, onOpenChange, publishableKey, onSaved, r
           </DialogDescription>
         </DialogHeader>
         {error ? (
-          <p className="error" role="alert">
-            {error}
-          </p>
+          <ErrorLine>{error}</ErrorLine>
         ) : clientSecret && publishableKey ? (
           <StripeCheckout
             key={clientSecret}

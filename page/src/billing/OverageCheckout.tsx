@@ -1,17 +1,19 @@
 import { useEffect, useRef, useState } from 'react';
-import { Loader2Icon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { agentsText, cardLine, formatCents } from './money';
+import { clientSecretOf, previewOf } from './answers';
 import { NeverExpireNote, OrderSummary } from './OrderSummary';
+import { PayActions, REVIEW_NOTE } from './PayActions';
 import { PayStep } from './PayStep';
 import { PlanCard } from './PlanCard';
-import { bundleOrder, plansFrom } from './plans';
+import { bundleOrder, newReview, plansFrom } from './plans';
 import { StripeCheckout } from './StripeCheckout';
 import type { OrderDetails, OveragePreview, PaymentCard, PaymentOutcome, PendingOrder, Plan } from './types';
+import { ErrorLine } from './ErrorLine';
 
 const DECLINED = 'The card was declined.';
 
@@ -31,13 +33,6 @@ export function overageOrder(agents: number, preview: OveragePreview): OrderDeta
     detail: `${formatCents(preview.unitPriceCents)}/agent × ${agents}`,
     totalCents: preview.totalCents,
   };
-}
-
-function asPreview(answer: unknown): OveragePreview | null {
-  const p = answer as Partial<OveragePreview> | null;
-  return p && typeof p.previewId === 'string' && typeof p.unitPriceCents === 'number' && typeof p.totalCents === 'number'
-    ? (p as OveragePreview)
-    : null;
 }
 
 /**
@@ -72,7 +67,7 @@ export function OverageCheckout({ agentsNeeded, onOpenChange, publishableKey, ca
     if (agentsNeeded === null) return;
     previewLoad.run(() => nativeApi.billingOveragePreview(agentsNeeded), {
       onValue: (answer) => {
-        const read = asPreview(answer);
+        const read = previewOf(answer);
         if (read) setPreview(read);
         else setError('The service sent no price for these agents. Please try again.');
       },
@@ -112,9 +107,9 @@ export function OverageCheckout({ agentsNeeded, onOpenChange, publishableKey, ca
         onResolved();
       } else if (!current) {
         // closed meanwhile: nothing opens by itself
-      } else if (outcome.status === 'requires_action' && outcome.clientSecret) {
+      } else if (outcome.status === 'requires_action' && clientSecretOf(outcome)) {
         setReviewingPayg(false);
-        setActionForm({ clientSecret: outcome.clientSecret, order: overageOrder(agentsNeeded, preview) });
+        setActionForm({ clientSecret: clientSecretOf(outcome)!, order: overageOrder(agentsNeeded, preview) });
       } else if (outcome.status === 'no_card') {
         close();
         onNeedsCard();
@@ -174,14 +169,12 @@ export function OverageCheckout({ agentsNeeded, onOpenChange, publishableKey, ca
             ? `Charged to your ${cardLine(card)}.`
             : "You don't have a card on file yet — you'll be asked to add one before anything is charged."}
         </p>
-        <DialogFooter>
-          <Button variant="outline" disabled={paying} onClick={() => setReviewingPayg(false)}>
-            Back
-          </Button>
-          <Button disabled={paying} onClick={() => void confirm()} aria-label={`Pay ${formatCents(preview.totalCents)}`}>
-            {paying ? <Loader2Icon className="animate-spin" aria-hidden="true" /> : `Pay ${formatCents(preview.totalCents)}`}
-          </Button>
-        </DialogFooter>
+        <PayActions
+          totalCents={preview.totalCents}
+          paying={paying}
+          onBack={() => setReviewingPayg(false)}
+          onPay={() => void confirm()}
+        />
       </div>
     );
   } else if (preview) {
@@ -212,7 +205,7 @@ export function OverageCheckout({ agentsNeeded, onOpenChange, publishableKey, ca
                 plan={plan}
                 payg={payg}
                 disabled={paying}
-                onSelect={() => setBundleChoice({ ...bundleOrder(plan), id: Date.now() + Math.random() })}
+                onSelect={() => setBundleChoice(newReview(bundleOrder(plan)))}
               />
             ))}
             <NeverExpireNote />
@@ -236,15 +229,11 @@ export function OverageCheckout({ agentsNeeded, onOpenChange, publishableKey, ca
           <DialogTitle>{reviewing ? 'Review your order' : 'More agents needed'}</DialogTitle>
           <DialogDescription>
             {reviewing
-              ? 'Nothing is charged until you press the Pay button below.'
+              ? REVIEW_NOTE
               : `This needs ${n} more agent${n === 1 ? '' : 's'} than your wallet has left.`}
           </DialogDescription>
         </DialogHeader>
-        {error && (
-          <p className="error" role="alert">
-            {error}
-          </p>
-        )}
+        <ErrorLine>{error}</ErrorLine>
         {body}
       </DialogContent>
     </Dialog>

@@ -1,14 +1,17 @@
 import { useEffect, useRef, useState } from 'react';
-import { CreditCardIcon, Loader2Icon } from 'lucide-react';
+import { CreditCardIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { clientSecretOf } from './answers';
 import { confirmNextAction } from './confirmNextAction';
 import { cardLine, expiryText, formatCents } from './money';
 import { NeverExpireNote, OrderSummary } from './OrderSummary';
+import { PayActions } from './PayActions';
 import { StripeCheckout } from './StripeCheckout';
 import type { OrderDetails, PaymentCard, PaymentOutcome, PurchaseItem } from './types';
+import { ErrorLine } from './ErrorLine';
 
 export const NO_VERIFICATION = "Couldn't start card verification. Please try again.";
 const DECLINED = 'The card was declined.';
@@ -63,8 +66,8 @@ export function PayStep({ item, summary, card, publishableKey, onBack, onPaid }:
           : nativeApi.billingAgentsPurchaseIntent(Number(item.quantity)),
       {
         onValue: (answer) => {
-          const secret = (answer as { clientSecret?: unknown } | null)?.clientSecret;
-          if (typeof secret === 'string' && secret) setClientSecret(secret);
+          const secret = clientSecretOf(answer);
+          if (secret) setClientSecret(secret);
           else setError('The payment service sent no payment to confirm. Please try again.');
         },
         onError: setError,
@@ -116,11 +119,7 @@ export function PayStep({ item, summary, card, publishableKey, onBack, onPaid }:
     setMethod('saved');
   };
 
-  const errorLine = error && (
-    <p className="error" role="alert">
-      {error}
-    </p>
-  );
+  const errorLine = <ErrorLine>{error}</ErrorLine>;
   const expiry = savedCard && expiryText(savedCard);
 
   return (
@@ -149,14 +148,7 @@ export function PayStep({ item, summary, card, publishableKey, onBack, onPaid }:
             </Button>
           </div>
           {errorLine}
-          <div className="flex justify-end gap-2">
-            <Button variant="outline" disabled={paying} onClick={onBack}>
-              Back
-            </Button>
-            <Button disabled={paying} onClick={() => void pay()} aria-label={`Pay ${formatCents(summary.totalCents)}`}>
-              {paying ? <Loader2Icon className="animate-spin" aria-hidden="true" /> : `Pay ${formatCents(summary.totalCents)}`}
-            </Button>
-          </div>
+          <PayActions totalCents={summary.totalCents} paying={paying} onBack={onBack} onPay={() => void pay()} />
         </>
       ) : (
         <>

@@ -4,12 +4,15 @@ import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { quoteOf } from './answers';
 import { formatCents } from './money';
 import { NeverExpireNote } from './OrderSummary';
+import { REVIEW_NOTE } from './PayActions';
 import { PayStep } from './PayStep';
 import { PlanCard } from './PlanCard';
-import { agentsOrderSummary, bundleOrder, plansFrom } from './plans';
+import { agentsOrderSummary, bundleOrder, newReview, plansFrom } from './plans';
 import type { AgentsQuote, PaymentCard, PendingOrder, Plan } from './types';
+import { ErrorLine } from './ErrorLine';
 
 export const START_QUANTITY = 5;
 
@@ -23,13 +26,6 @@ export interface PurchaseDialogProps {
 
 interface QuoteFor extends AgentsQuote {
   quantity: number;
-}
-
-function asQuote(answer: unknown, quantity: number): QuoteFor | null {
-  const q = answer as Partial<AgentsQuote> | null;
-  return q && typeof q.unitPriceCents === 'number' && typeof q.totalCents === 'number'
-    ? { quantity, unitPriceCents: q.unitPriceCents, totalCents: q.totalCents }
-    : null;
 }
 
 /** Buys agents: pay as you go at the service's quote, or a bundle; then the pay step. */
@@ -68,7 +64,10 @@ export function PurchaseDialog({ open, onOpenChange, publishableKey, card, onPur
   useEffect(() => {
     if (!open || !payg || quantity <= 0) return;
     quoteLoad.run(() => nativeApi.billingAgentsQuote(quantity), {
-      onValue: (answer) => setQuote(asQuote(answer, quantity)),
+      onValue: (answer) => {
+        const read = quoteOf(answer);
+        setQuote(read && { ...read, quantity });
+      },
       onError: setError,
     });
   }, [open, payg, quantity, quoteLoad]);
@@ -76,7 +75,7 @@ export function PurchaseDialog({ open, onOpenChange, publishableKey, card, onPur
   // Only the quote of the quantity on screen prices it; until it arrives, the plan's own price does.
   const shownQuote = quote?.quantity === quantity ? quote : null;
   const unitCents = shownQuote?.unitPriceCents ?? payg?.priceCents ?? 0;
-  const choose = (order: PendingOrder) => setReview({ ...order, id: Date.now() + Math.random() });
+  const choose = (order: PendingOrder) => setReview(newReview(order));
   const buyAgents = () =>
     choose({ item: { kind: 'agents', quantity }, summary: agentsOrderSummary(quantity, unitCents, shownQuote?.totalCents) });
 
@@ -87,15 +86,11 @@ export function PurchaseDialog({ open, onOpenChange, publishableKey, card, onPur
           <DialogTitle>{review ? 'Review your order' : 'Add agents'}</DialogTitle>
           <DialogDescription>
             {review
-              ? 'Nothing is charged until you press the Pay button below.'
+              ? REVIEW_NOTE
               : 'Buy agents as you need them, or save with a bundle.'}
           </DialogDescription>
         </DialogHeader>
-        {error && (
-          <p className="error" role="alert">
-            {error}
-          </p>
-        )}
+        <ErrorLine>{error}</ErrorLine>
         {review ? (
           <PayStep
             key={review.id}

@@ -4,6 +4,7 @@ import type { StripeElements } from '@stripe/stripe-js';
 import { errorText } from '../lib/bridge';
 import { Button } from '../lib/ui/button';
 import { loadStripeClient, type StripeClient } from './loadStripeClient';
+import { ErrorLine } from './ErrorLine';
 
 export type CheckoutMode = 'payment' | 'setup';
 
@@ -64,12 +65,10 @@ export function StripeCheckout({ publishableKey, clientSecret, ...form }: Stripe
   return (
     <div className="flex flex-col gap-3" data-slot="stripe-checkout">
       <div ref={host} className="min-h-[1px]" />
-      {loadError && (
-        <p className="error" role="alert">
-          Paying with a new card needs Stripe's card form, which couldn't be loaded ({loadError}). Check your connection
-          and try again.
-        </p>
-      )}
+      <ErrorLine>
+        {loadError &&
+          `Paying with a new card needs Stripe's card form, which couldn't be loaded (${loadError}). Check your connection and try again.`}
+      </ErrorLine>
       <StripeCheckoutForm provider={provider} {...form} />
     </div>
   );
@@ -113,11 +112,7 @@ export function StripeCheckoutForm({ provider, mode, submitLabel, cancelLabel = 
 
   return (
     <div className="flex flex-col gap-3">
-      {error && (
-        <p className="error" role="alert">
-          {error}
-        </p>
-      )}
+      <ErrorLine>{error}</ErrorLine>
       <div className="flex justify-end gap-2">
         <Button variant="outline" disabled={submitting} onClick={onCancel}>
           {cancelLabel}

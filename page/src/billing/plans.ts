@@ -63,6 +63,13 @@ export function bundleOrder(plan: Plan): PendingOrder {
   return { item: { kind: 'bundle', planKey: plan.key }, summary: bundleOrderSummary(plan) };
 }
 
+let reviews = 0;
+/** An order put under review; each review is a new pay step, and so a new request id. */
+export function newReview(order: PendingOrder): PendingOrder & { id: number } {
+  reviews += 1;
+  return { ...order, id: reviews };
+}
+
 /** The order line of buying `quantity` agents at `unitCents` each, with the service's total when known. */
 export function agentsOrderSummary(quantity: number, unitCents: number, totalCents?: number | null): OrderDetails {
   return {
