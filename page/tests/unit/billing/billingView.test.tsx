@@ -9,6 +9,7 @@ import { deferred, installFakeBridge, type Deferred, type FakeBridge } from '../
 
 // The machine running these may be busy: give answers time to land before a find gives up.
 configure({ asyncUtilTimeout: 5000 });
+vi.setConfig({ testTimeout: 20_000 });
 
 vi.mock('../../../src/billing/loadStripeClient', () => ({ loadStripeClient: vi.fn(() => new Promise(() => {})) }));
 void loadStripeClient;

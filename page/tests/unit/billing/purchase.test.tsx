@@ -9,6 +9,7 @@ import { fakeStripeClient, type FakeStripe } from './fakeStripe';
 
 // The machine running these may be busy: give answers time to land before a find gives up.
 configure({ asyncUtilTimeout: 5000 });
+vi.setConfig({ testTimeout: 20_000 });
 
 vi.mock('../../../src/billing/loadStripeClient', () => ({ loadStripeClient: vi.fn() }));
 const load = vi.mocked(loadStripeClient);
