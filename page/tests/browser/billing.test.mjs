@@ -50,12 +50,11 @@ const answers = (extra = {}) => ({
   ...extra,
 });
 
-/** The test build and the stub provider, each on its own loopback origin. */
-async function withProvider(fn) {
+/** The test build and the stub provider, each on its own loopback origin (or no provider at all). */
+async function withProvider(fn, { providerReachable = true } = {}) {
   const provider = await startProviderStub();
-  const site = await serveStatic(`${pageRoot}dist-provider-stub`, {
-    redirects: { [PROVIDER_SCRIPT_PATH]: `${provider.origin}/stripe.js` },
-  });
+  const script = providerReachable ? `${provider.origin}/stripe.js` : `${provider.origin}/missing.js`;
+  const site = await serveStatic(`${pageRoot}dist-provider-stub`, { redirects: { [PROVIDER_SCRIPT_PATH]: script } });
   try {
     await fn({ url: site.url, provider });
   } finally {
@@ -266,4 +265,27 @@ test('billing: overage checkout opens with the sidebar collapsed and pays throug
     assert.deepEqual(errors, []);
     await context.close();
   });
+});
+
+test('billing: without the provider the card form says so, and the saved card still pays', async ({ browser }) => {
+  await withProvider(
+    async ({ url }) => {
+      const { page, context } = await openBilling(browser, url, { answers: answers() });
+      await page.getByRole('button', { name: 'Add agents' }).click();
+      const dialog = page.getByRole('dialog');
+      await dialog.getByText('Researcher Bundle').click();
+      await dialog.getByRole('button', { name: 'Use a different payment method' }).click();
+      await dialog.getByText(/Paying with a new card needs Stripe's card form, which couldn't be loaded/).waitFor();
+      assert.ok(await dialog.getByRole('button', { name: 'Pay $199.00' }).isDisabled());
+      await page.screenshot({ path: `${results}/billing-no-provider-light.png` });
+
+      await dialog.getByRole('button', { name: 'Back' }).click();
+      await setAnswer(page, 'billing_wallet', { value: wallet(17) });
+      await dialog.getByRole('button', { name: 'Pay $199.00' }).click();
+      await dialog.waitFor({ state: 'detached' });
+      await page.locator('[data-slot=agents-panel]').getByText('17', { exact: true }).waitFor();
+      await context.close();
+    },
+    { providerReachable: false },
+  );
 });
