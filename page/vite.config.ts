@@ -35,5 +35,6 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
     setupFiles: ['./tests/unit/setup.ts'],
     include: ['tests/unit/**/*.test.{ts,tsx}'],
     css: false,
+    testTimeout: 20_000, // room for finds that wait on a busy machine (tests/unit/setup.ts)
   },
 }));

@@ -1,15 +1,11 @@
 import { describe, expect, it, vi } from 'vitest';
-import { act, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { BillingView } from '../../../src/billing/BillingView';
 import { loadStripeClient } from '../../../src/billing/loadStripeClient';
 import type { LedgerEntry, Wallet } from '../../../src/billing/types';
 import { dispatchWalletChanged } from '../../../src/lib/billingEvents';
 import { Toaster } from '../../../src/lib/ui/sonner';
 import { deferred, installFakeBridge, type Deferred, type FakeBridge } from '../../support/fakeBridge';
-
-// The machine running these may be busy: give answers time to land before a find gives up.
-configure({ asyncUtilTimeout: 5000 });
-vi.setConfig({ testTimeout: 20_000 });
 
 vi.mock('../../../src/billing/loadStripeClient', () => ({ loadStripeClient: vi.fn(() => new Promise(() => {})) }));
 void loadStripeClient;

@@ -1,15 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { loadStripeClient } from '../../../src/billing/loadStripeClient';
 import { PayStep } from '../../../src/billing/PayStep';
 import { PurchaseDialog } from '../../../src/billing/PurchaseDialog';
 import type { PaymentCard } from '../../../src/billing/types';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 import { fakeStripeClient, type FakeStripe } from './fakeStripe';
-
-// The machine running these may be busy: give answers time to land before a find gives up.
-configure({ asyncUtilTimeout: 5000 });
-vi.setConfig({ testTimeout: 20_000 });
 
 vi.mock('../../../src/billing/loadStripeClient', () => ({ loadStripeClient: vi.fn() }));
 const load = vi.mocked(loadStripeClient);

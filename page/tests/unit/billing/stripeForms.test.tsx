@@ -1,15 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, configure, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { CardSetupDialog } from '../../../src/billing/CardSetupDialog';
 import { confirmNextAction, STRIPE_UNAVAILABLE } from '../../../src/billing/confirmNextAction';
 import { loadStripeClient } from '../../../src/billing/loadStripeClient';
 import { StripeCheckout } from '../../../src/billing/StripeCheckout';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
 import { fakeStripeClient, type FakeStripe } from './fakeStripe';
-
-// The machine running these may be busy: give answers time to land before a find gives up.
-configure({ asyncUtilTimeout: 5000 });
-vi.setConfig({ testTimeout: 20_000 });
 
 vi.mock('../../../src/billing/loadStripeClient', () => ({ loadStripeClient: vi.fn() }));
 const load = vi.mocked(loadStripeClient);
