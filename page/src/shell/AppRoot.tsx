@@ -246,6 +246,9 @@ export function AppRoot() {
         </Suspense>
         {error && <p className="error">{error}</p>}
       </main>
+      <Suspense fallback={null}>
+        <views.OverageHost />
+      </Suspense>
       <Toaster />
       <UpdaterPrompt />
       <ReportWatcher />
@@ -295,7 +298,7 @@ function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, ...
     case 'briefs':
       return <views.DailyBriefView category={route.category} />;
     case 'billing':
-      return <views.BillingView />;
+      return <views.BillingView onOpenProject={openProject} />;
     case 'settings':
       return <SettingsView {...settings} />;
     case 'organizations':
