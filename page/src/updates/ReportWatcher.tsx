@@ -1,13 +1,11 @@
 import { useEffect } from 'react';
+import { dispatchWalletChanged } from '../lib/billingEvents';
 import * as nativeApi from '../lib/nativeApi';
 import { showReportNotification } from './notifications';
 import { activeSet, findReport, reportNotice, reportsThatLeft, type ActiveReportEntry } from './reportOutcome';
 
 /** How often the service's list of active reports is read while signed in. */
 export const REPORT_POLL_MS = 20_000;
-
-/** The page event on which every wallet display reads itself again. */
-const WALLET_CHANGED = 'billing:wallet-changed';
 
 /**
  * Watches the signed-in user's active research reports and, when one leaves the list, tells the user
@@ -48,7 +46,7 @@ export function ReportWatcher() {
         told.add(entry.reportUuid);
         void notifyOutcome(entry);
       }
-      if (left.length > 0) window.dispatchEvent(new Event(WALLET_CHANGED));
+      if (left.length > 0) dispatchWalletChanged();
       last = next;
     };
 
