@@ -167,6 +167,11 @@ export function AppRoot() {
   };
 
   const raiseProjectsVersion = () => setProjectsVersion((version) => version + 1);
+  const projectRemoved = (uuid: string) => {
+    raiseProjectsVersion();
+    if (pinned.has(uuid)) togglePin(uuid);
+    setRoute((current) => (current.view === 'project' && current.uuid === uuid ? { view: 'projects' } : current));
+  };
   const openProject = projectOf(route, projects);
   const headerTools = openProject && (
     <Suspense fallback={null}>
@@ -220,6 +225,7 @@ export function AppRoot() {
           onAddProject={() => setRoute({ view: 'projects', intake: true })}
           pinnedUuids={pinned}
           onTogglePin={togglePin}
+          onProjectRemoved={projectRemoved}
           profile={profile}
           onHelp={help}
           onSignOut={signOut}
