@@ -1,6 +1,7 @@
+import { useState } from 'react';
 import { ChevronRightIcon, Loader2Icon, TriangleAlertIcon } from 'lucide-react';
 import { Button } from '../lib/ui/button';
-import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../lib/ui/collapsible';
+import { Collapsible, CollapsibleContent } from '../lib/ui/collapsible';
 import { cn } from '../lib/utils';
 import { companyRows, companyTitle, secondaryListingsText } from './cardText';
 import { FactBadge } from './FactBadge';
@@ -22,6 +23,7 @@ export function CompanyCard({ candidate, busy, onStart, onReject }: CompanyCardP
   const unresolved = texts(candidate.unresolved);
   const secondary = secondaryListingsText(candidate);
   const description = typeof candidate.description === 'string' ? candidate.description : '';
+  const [unresolvedOpen, setUnresolvedOpen] = useState(false);
   return (
     <section data-slot="company-card" className="flex flex-col gap-4 rounded-xl border bg-card p-5 shadow-xs">
       <header className="flex flex-wrap items-center gap-2.5">
@@ -62,13 +64,18 @@ export function CompanyCard({ candidate, busy, onStart, onReject }: CompanyCardP
       </dl>
       {secondary && <p className="m-0 text-sm text-muted-foreground">Also trades as {secondary}</p>}
       {unresolved.length > 0 && (
-        <Collapsible className="group/unresolved text-sm">
-          <CollapsibleTrigger asChild>
-            <Button variant="ghost" size="sm" className="-ml-2 text-muted-foreground">
-              <ChevronRightIcon className="transition-transform group-data-[state=open]/unresolved:rotate-90" aria-hidden="true" />
-              What we couldn’t establish ({unresolved.length})
-            </Button>
-          </CollapsibleTrigger>
+        <Collapsible open={unresolvedOpen} onOpenChange={setUnresolvedOpen} className="text-sm">
+          {/* The kit's button toggles it, so the control keeps the kit's look */}
+          <Button
+            variant="ghost"
+            size="sm"
+            className="-ml-2 text-muted-foreground"
+            aria-expanded={unresolvedOpen}
+            onClick={() => setUnresolvedOpen((open) => !open)}
+          >
+            <ChevronRightIcon className={cn('transition-transform', unresolvedOpen && 'rotate-90')} aria-hidden="true" />
+            What we couldn’t establish ({unresolved.length})
+          </Button>
           <CollapsibleContent>
             <ul className="m-0 mt-1 list-disc pl-9 text-muted-foreground">
               {unresolved.map((u, i) => (

@@ -159,7 +159,7 @@ function FeedEvent({ event }: { event: MonitorEvent }) {
         )}
       </div>
       {first?.url ? (
-        <FeedLink url={first.url} className="break-words text-foreground underline-offset-2 hover:underline">
+        <FeedLink url={first.url} className="break-words text-foreground no-underline underline-offset-2 hover:underline">
           {content}
         </FeedLink>
       ) : (
@@ -171,7 +171,7 @@ function FeedEvent({ event }: { event: MonitorEvent }) {
             <li key={i}>
               <FeedLink
                 url={c.url as string}
-                className="inline-flex max-w-full items-center gap-1.5 text-xs text-muted-foreground hover:text-foreground"
+                className="inline-flex max-w-full items-center gap-1.5 text-xs text-muted-foreground no-underline hover:text-foreground hover:underline"
               >
                 <img src={faviconUrl(c.url as string)} loading="lazy" alt="" className="size-3.5 shrink-0 rounded-sm" />
                 <span className="truncate">{c.title || linkHost(c.url as string)}</span>

@@ -35,7 +35,7 @@ export function ResearchBriefCard(props: ResearchBriefCardProps) {
           value={props.brief}
           disabled={accepted || busy}
           onChange={(e) => props.onBriefChange(e.target.value)}
-          className="min-h-0 [field-sizing:fixed] text-sm"
+          className="min-h-0 field-sizing-fixed text-sm"
         />
         <p className="m-0 text-[13px] text-muted-foreground">
           This is what gets passed to research — edit anything before starting.

@@ -177,7 +177,7 @@ function ProjectList({
   if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">Loading…</p>;
   if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">No Projects</p>;
   return (
-    <ul className="flex flex-col gap-0.5">
+    <ul className="m-0 flex list-none flex-col gap-0.5 p-0">
       {projects.map((project, i) => {
         const uuid = project.uuid;
         const name = project.name || 'Untitled project';
