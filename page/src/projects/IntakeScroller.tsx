@@ -17,7 +17,9 @@ export function IntakeScroller({ children, changeKey }: { children: ReactNode; c
 
   const toEnd = (behavior: ScrollBehavior = 'auto') => {
     const el = viewport.current;
-    if (el) el.scrollTo({ top: el.scrollHeight, behavior });
+    if (!el) return;
+    if (behavior === 'smooth' && typeof el.scrollTo === 'function') el.scrollTo({ top: el.scrollHeight, behavior });
+    else el.scrollTop = el.scrollHeight;
   };
 
   useLayoutEffect(() => {

@@ -14,8 +14,9 @@ export interface ProjectListProps {
 
 /** The user's projects, newest first, with the way to add one. */
 export function ProjectList({ projects, loadError, actionError, busy, onOpenProject, onOpenIntake, onRemove }: ProjectListProps) {
+  // One column, so the head, the lines and the empty panel share the content's left edge.
   return (
-    <>
+    <div className="flex flex-col gap-[18px]">
       <div className="view-head-row">
         <div className="view-head">
           <h1>Projects</h1>
@@ -52,7 +53,7 @@ export function ProjectList({ projects, loadError, actionError, busy, onOpenProj
           ))}
         </ul>
       )}
-    </>
+    </div>
   );
 }
 
