@@ -143,7 +143,7 @@ describe('MonitorsPopover', () => {
 
   it('drops an answer for a project the popover has left', async () => {
     const first = deferred();
-    const bridge = installFakeBridge().on('project_monitors', ({ projectUuid }) =>
+    const bridge = installFakeBridge().on('project_monitors', ({ projectUuid }: Record<string, unknown>) =>
       projectUuid === 'p1' ? first.promise : { items: [{ recentEvents: [{ uuid: 'b', content: 'Second project news.' }] }] },
     );
     const { rerender } = render(<MonitorsPopover projectUuid="p1" />);
