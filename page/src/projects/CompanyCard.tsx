@@ -6,6 +6,7 @@ import { cn } from '../lib/utils';
 import { companyRows, companyTitle, secondaryListingsText } from './cardText';
 import { FactBadge } from './FactBadge';
 import type { ResolvedCompany } from './intakeTypes';
+import { texts } from './serviceValues';
 
 export interface CompanyCardProps {
   candidate: ResolvedCompany;
@@ -14,13 +15,11 @@ export interface CompanyCardProps {
   onReject: () => void;
 }
 
-const texts = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter((v): v is string => typeof v === 'string' && v !== '') : [];
 
 /** A resolved company with the source of every fact; the user starts the project from here. */
 export function CompanyCard({ candidate, busy, onStart, onReject }: CompanyCardProps) {
-  const warnings = texts(candidate.warnings);
-  const unresolved = texts(candidate.unresolved);
+  const warnings = texts(candidate.warnings).filter(Boolean);
+  const unresolved = texts(candidate.unresolved).filter(Boolean);
   const secondary = secondaryListingsText(candidate);
   const description = typeof candidate.description === 'string' ? candidate.description : '';
   const [unresolvedOpen, setUnresolvedOpen] = useState(false);

@@ -1,6 +1,7 @@
 // What the intake cards show, decided without a screen: grouped activity lines, candidate details,
 // the company card's rows with the source of each fact.
 import type { ActivityStep, Candidate, CompanyFact, ResolvedCompany } from './intakeTypes';
+import { text } from './serviceValues';
 
 export interface TrailLine {
   detail: string;
@@ -8,7 +9,6 @@ export interface TrailLine {
   count: number;
 }
 
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 
 /** Consecutive identical steps become one line with a count. */
 export function groupSteps(steps: readonly ActivityStep[]): TrailLine[] {

@@ -17,16 +17,12 @@ import type {
   ResolveResult,
   ResolvedCompany,
 } from './intakeTypes';
+import { isObject, list, text, textOrNull, texts } from './serviceValues';
 
 /** The answer the page gives for the user when the interview keeps asking about a named company. */
 export const AUTO_ANSWER = 'A general overview — the basics of the business.';
 export const MAX_AUTO_ANSWERS = 2;
 
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
-const textOrNull = (value: unknown): string | null => (typeof value === 'string' ? value : null);
-const list = <T>(value: unknown): T[] => (Array.isArray(value) ? (value as T[]) : []);
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
 
 /** Whether the page answers this interview question itself. */
 export function wantsAutoAnswer(reply: InterviewReply | null | undefined): boolean {
@@ -35,7 +31,7 @@ export function wantsAutoAnswer(reply: InterviewReply | null | undefined): boole
 
 /** The transcript to send back: only texts survive, so the next turn is always a list of texts. */
 export function transcriptOf(reply: InterviewReply | null | undefined): string[] {
-  return list<unknown>(reply?.transcript).filter((t): t is string => typeof t === 'string');
+  return texts(reply?.transcript);
 }
 
 /** The recommendations of a reply, without entries that have no sku. */
@@ -86,7 +82,7 @@ export function resolutionOutcome(result: ResolveResult | null | undefined): Res
   switch (result?.status) {
     case 'question': {
       const question = isObject(result.question) ? (result.question as ResolveQuestion) : null;
-      const shortcuts = list<unknown>(question?.shortcuts).filter((s): s is string => typeof s === 'string');
+      const shortcuts = texts(question?.shortcuts);
       entries.push({ kind: 'agent', text: questionText(question), shortcuts });
       return { entries, state };
     }
@@ -110,8 +106,8 @@ function factValue(company: ResolvedCompany, key: string): string | null {
 /** The project's subject from a resolved company and what the user called it. */
 export function toProjectEntity(company: ResolvedCompany, rootInput: string): ProjectEntityDraft {
   const name = factValue(company, 'displayName') ?? rootInput;
-  const warnings = list<unknown>(company.warnings).filter((w): w is string => typeof w === 'string');
-  const unresolved = list<unknown>(company.unresolved).filter((u): u is string => typeof u === 'string');
+  const warnings = texts(company.warnings);
+  const unresolved = texts(company.unresolved);
   const listingStatus = factValue(company, 'listingStatus');
   const ticker = factValue(company, 'primaryTicker');
   const mic = factValue(company, 'primaryExchangeMic');

@@ -1,6 +1,7 @@
 // The rows of the project details drawer; a row whose value is empty is left out.
 import type { Project } from '../lib/types';
 import { dateRun, ownershipLabel, searchIndexLabel } from './projectText';
+import { text } from './serviceValues';
 
 export interface DetailRow {
   label: string;
@@ -13,7 +14,6 @@ export interface DetailSection {
   rows: DetailRow[];
 }
 
-const text = (value: unknown): string => (typeof value === 'string' ? value : '');
 
 export function detailSections(project: Project, locale?: string): DetailSection[] {
   const entity = project.primaryEntity ?? null;
