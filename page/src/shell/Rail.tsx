@@ -130,12 +130,13 @@ export function Rail(props: RailProps) {
                 <span className="truncate">{desk.label}</span>
               </RailEntry>
             ))}
-            {briefCategoriesError && (
-              <p className="error px-2.5 py-1 !text-xs" role="alert">
-                {briefCategoriesError}
-              </p>
-            )}
           </CollapsibleContent>
+          {/* Outside the collapsible part, so a failed load shows while the group is closed too. */}
+          {briefCategoriesError && (
+            <p className="error px-2.5 py-1 !text-xs" role="alert">
+              {briefCategoriesError}
+            </p>
+          )}
         </Collapsible>
       </nav>
 
