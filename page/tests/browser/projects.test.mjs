@@ -191,6 +191,7 @@ test('whole intake: interview, live resolution, question, candidates, company ca
   await page.getByText('Their web sites tell them apart.').waitFor();
   await shortcut.click();
   await page.getByRole('button', { name: /Northwind Traders Inc\s*No further detail/ }).waitFor();
+  await shoot(page, 'intake-candidates');
   await page.getByRole('button', { name: /Northwind Logistics AB/ }).click();
   await page.getByRole('heading', { name: 'Northwind Logistics', exact: true }).waitFor();
   await page.getByText('Worth checking before you save').waitFor();
