@@ -17,6 +17,8 @@ export interface ProjectsViewProps {
   onOpenIntake: () => void;
   /** The open project's workspace, composed by the shell. */
   renderWorkspace: (project: Project) => ReactNode;
+  /** Raised when a project was removed elsewhere (rail, header tools): the list loads again. */
+  outsideRemovals?: number;
 }
 
 /**
@@ -41,7 +43,7 @@ export function ProjectsView(props: ProjectsViewProps) {
       onError: setLoadError,
     });
     return load.cancel;
-  }, [reloads, load]);
+  }, [reloads, props.outsideRemovals, load]);
 
   // An earlier removal's failure is not the new conversation's business.
   useEffect(() => {

@@ -365,9 +365,15 @@ test('header tools: monitors with cache and icons, details drawer, removal from 
   await page.getByRole('button', { name: 'Remove project' }).click();
   await header.waitFor();
   assert.equal(await header.getByText('request failed: offline').count(), 0);
-  await page.evaluate(() => (window.__fakeBridge.answers.projects_remove = { value: null }));
+  await page.evaluate((items) => {
+    window.__fakeBridge.answers.projects_remove = { value: null };
+    window.__fakeBridge.answers.projects_list = { value: { items } };
+  }, [PROJECTS[2]]);
   await header.getByRole('button', { name: 'Remove project' }).click();
   await page.getByRole('heading', { name: 'Projects' }).waitFor();
+  // The list that served the open project loads again and no longer shows it.
+  await page.waitForFunction(() => document.querySelectorAll('.wl-row').length === 1);
+  assert.deepEqual(await page.locator('.wl-name').allTextContents(), [PROJECTS[2].name]);
   const removed = (await calls(page)).filter((c) => c.cmd === 'projects_remove').map((c) => c.args.uuid);
   assert.deepEqual(removed, ['p-helio', 'p-north', 'p-north']);
   assert.deepEqual(errors, []);
