@@ -256,6 +256,9 @@ export function AppRoot() {
         </Suspense>
         {error && <p className="error">{error}</p>}
       </main>
+      <Suspense fallback={null}>
+        <views.OverageHost />
+      </Suspense>
       <Toaster />
     </div>
   );
@@ -305,7 +308,7 @@ function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, out
     case 'briefs':
       return <views.DailyBriefView category={route.category} />;
     case 'billing':
-      return <views.BillingView />;
+      return <views.BillingView onOpenProject={openProject} />;
     case 'settings':
       return <SettingsView {...settings} />;
     case 'organizations':

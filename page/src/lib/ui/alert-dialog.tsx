@@ -85,7 +85,7 @@ export function AlertDialogDescription({ className, ...props }: ComponentProps<t
   return (
     <AlertDialogPrimitive.Description
       data-slot="alert-dialog-description"
-      className={cn('text-muted-foreground m-0 text-sm', className)}
+      className={cn('m-0 text-muted-foreground text-sm', className)}
       {...props}
     />
   );

@@ -98,7 +98,7 @@ export function DialogDescription({ className, ...props }: ComponentProps<typeof
   return (
     <DialogPrimitive.Description
       data-slot="dialog-description"
-      className={cn('text-muted-foreground m-0 text-sm', className)}
+      className={cn('m-0 text-muted-foreground text-sm', className)}
       {...props}
     />
   );
