@@ -30,6 +30,7 @@ export interface EntityListing {
 
 export interface ProjectEntity {
   name?: string | null;
+  description?: string | null;
   listing?: EntityListing | null;
   [key: string]: unknown;
 }
@@ -50,6 +51,10 @@ export interface BriefItem {
   title?: string | null;
   category?: string | null;
   categoryLabel?: string | null;
+  date?: string | null;
+  excerpt?: string | null;
+  /** The full story in Markdown. */
+  body?: string | null;
   url?: string | null;
   [key: string]: unknown;
 }
@@ -108,6 +113,24 @@ export interface ResolveEntityRequest {
   answer?: string | null;
   selectedUuid?: string | null;
   state?: unknown;
+}
+
+/** A note as the service keeps it; made by note capture, listed on the home view. */
+export interface Note {
+  cuid: string;
+  body: string;
+  source: string;
+  sourceLabel?: string | null;
+  selectedText?: string | null;
+  projectUuid: string;
+  projectName?: string | null;
+  createdAt?: string | null;
+  [key: string]: unknown;
+}
+
+export interface NotesPage {
+  notes?: Note[];
+  [key: string]: unknown;
 }
 
 export interface NoteCreateRequest {

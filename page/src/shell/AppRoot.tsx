@@ -9,7 +9,7 @@ import { SessionGate } from '../session/SessionGate';
 import { SettingsView } from '../session/SettingsView';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor } from './crumbs';
-import { desksFromBriefs } from './desks';
+import { desksFromBriefs } from '../lib/briefDesks';
 import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { Rail } from './Rail';
@@ -234,6 +234,7 @@ export function AppRoot() {
             onNavigate={setRoute}
             projects={projects}
             pinned={pinned}
+            onTogglePin={togglePin}
             onProjectsChanged={raiseProjectsVersion}
             profile={profile}
             sessionInfo={sessionInfo}
@@ -259,6 +260,7 @@ interface RouteViewProps {
   onNavigate: (route: Route) => void;
   projects: Project[] | null;
   pinned: ReadonlySet<string>;
+  onTogglePin: (uuid: string) => void;
   onProjectsChanged: () => void;
   profile: UserProfile | null;
   sessionInfo: SessionInfo | null;
@@ -269,11 +271,20 @@ interface RouteViewProps {
 const renderWorkspace = (project: Project) => <views.ProjectWorkspace project={project} research={views.researchViews} />;
 
 /** The view of the route. One projects view serves both project routes, so its list survives the move. */
-function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, ...settings }: RouteViewProps) {
+function RouteView({ route, onNavigate, projects, pinned, onTogglePin, onProjectsChanged, ...settings }: RouteViewProps) {
   const openProject = (uuid: string) => onNavigate({ view: 'project', uuid });
   switch (route.view) {
     case 'home':
-      return <views.HomeView projects={projects} pinnedUuids={pinned} onOpenProject={openProject} />;
+      return (
+        <views.HomeView
+          profile={settings.profile}
+          projects={projects}
+          pinnedUuids={pinned}
+          onTogglePin={onTogglePin}
+          onOpenIntake={() => onNavigate({ view: 'projects', intake: true })}
+          onOpenProject={openProject}
+        />
+      );
     case 'projects':
     case 'project':
       return (
