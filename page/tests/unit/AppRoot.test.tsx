@@ -91,7 +91,7 @@ describe('session states', () => {
     expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
     bridge.on('projects_list', () => new Promise(() => undefined));
     emit(bridge, 'auth:changed', SIGNED_IN);
-    await screen.findByText('Loading…');
+    await screen.findAllByText('Loading…'); // the rail's list and the home view
     expect(within(screen.getByRole('navigation', { name: 'Breadcrumb' })).queryAllByText(/./)).toHaveLength(0);
   });
 
@@ -126,7 +126,7 @@ describe('loads while signed in', () => {
     const slow = deferred();
     bridge.on('projects_list', () => slow.promise);
     render(<AppRoot />);
-    await screen.findByText('Loading…');
+    await screen.findAllByText('Loading…'); // the rail's list and the home view
     emit(bridge, 'auth:changed', SIGNED_OUT);
     bridge.on('projects_list', { items: [{ uuid: 'p2', name: 'Fresh Co' }] });
     emit(bridge, 'auth:changed', SIGNED_IN);

@@ -1,4 +1,4 @@
-import { useContext, type ReactNode } from 'react';
+import { useContext, useRef, type ReactNode } from 'react';
 import { StickyNoteIcon } from 'lucide-react';
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../ui/context-menu';
 import { NoteCaptureContext } from './NoteCaptureContext';
@@ -18,10 +18,13 @@ export interface NotableRegionProps {
  */
 export function NotableRegion({ source, label, projectUuid, className, children }: NotableRegionProps) {
   const openNote = useContext(NoteCaptureContext);
+  // Some engines drop the selection when the menu takes the focus, so keep what it was at the click.
+  const selectedAtClick = useRef('');
+  const selectedText = () => document.getSelection()?.toString().trim() ?? '';
 
   const newNote = () => {
     if (!openNote) return;
-    const selected = document.getSelection()?.toString().trim() ?? '';
+    const selected = selectedText() || selectedAtClick.current;
     openNote({
       projectUuid: projectUuid ?? '',
       source,
@@ -38,6 +41,9 @@ export function NotableRegion({ source, label, projectUuid, className, children 
           data-note-source={source}
           data-note-label={label ?? undefined}
           data-note-project={projectUuid ?? undefined}
+          onContextMenu={() => {
+            selectedAtClick.current = selectedText();
+          }}
         >
           {children}
         </div>
