@@ -1,4 +1,4 @@
-import type { KeyboardEvent, MouseEvent } from 'react';
+import type { MouseEvent } from 'react';
 import { PencilIcon, Trash2Icon } from 'lucide-react';
 import { NoteSourceIcon } from '../lib/noteCapture/noteSources';
 import type { Note } from '../lib/types';
@@ -21,23 +21,22 @@ export function NoteRow({ note, onView, onEdit, onDelete }: NoteRowProps) {
     event.stopPropagation();
     action();
   };
-  const viewOnKey = (event: KeyboardEvent) => {
-    if (event.target !== event.currentTarget || (event.key !== 'Enter' && event.key !== ' ')) return;
-    event.preventDefault();
-    onView();
-  };
   return (
     <li data-slot="note-row" className="flex min-w-0 flex-col gap-1">
+      {/* A press anywhere on the card shows the note; the label is the card's keyboard control. */}
       <div
-        role="button"
-        tabIndex={0}
         onClick={onView}
-        onKeyDown={viewOnKey}
-        className="bg-card border-border hover:border-muted-foreground/50 focus-visible:outline-ring flex min-w-0 cursor-pointer flex-col gap-1 rounded-lg border px-4 py-3 transition-colors focus-visible:outline-2"
+        className="bg-card border-border hover:border-muted-foreground/50 has-[[data-note-open]:focus-visible]:outline-ring flex min-w-0 cursor-pointer flex-col gap-1 rounded-lg border px-4 py-3 transition-colors has-[[data-note-open]:focus-visible]:outline-2"
       >
         <div className="flex min-w-0 items-center gap-2">
           <NoteSourceIcon source={note.source} className="text-muted-foreground size-4 shrink-0" />
-          <span className="min-w-0 flex-1 truncate text-sm font-medium">{noteLabel(note)}</span>
+          <button
+            type="button"
+            data-note-open=""
+            className="min-w-0 flex-1 cursor-pointer truncate rounded-none border-0 bg-transparent p-0 text-left text-sm font-medium outline-none"
+          >
+            {noteLabel(note)}
+          </button>
           <Button variant="ghost" size="icon-sm" className="size-7" title="Edit" aria-label="Edit note" onClick={only(onEdit)}>
             <PencilIcon aria-hidden="true" />
           </Button>

@@ -89,7 +89,7 @@ describe('NotesSection', () => {
   it('shows a note, edits it with trimmed text and replaces it in the list', async () => {
     const bridge = installFakeBridge()
       .on('notes_list', { notes: NOTES })
-      .on('note_update', ({ cuid, body }) => ({ note: { ...NOTES[0], cuid, body } }));
+      .on('note_update', (args: Record<string, unknown>) => ({ note: { ...NOTES[0], cuid: args.cuid, body: args.body } }));
     const actions = renderHome();
     fireEvent.click(await screen.findByText('Ask IR about the hub.'));
     const view = screen.getByRole('dialog');
