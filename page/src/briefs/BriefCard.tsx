@@ -28,7 +28,7 @@ export function BriefCard({ item, open, bodyHtml, onToggle }: BriefCardProps) {
         (nonEmptyText(item.body) ? (
           <div className="md brief-body" dangerouslySetInnerHTML={{ __html: bodyHtml ?? '' }} />
         ) : (
-          <p className="dim brief-body">No full story for this item.</p>
+          <p className="dim brief-body text-sm">No full story for this item.</p>
         ))}
     </article>
   );

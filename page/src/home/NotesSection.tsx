@@ -88,7 +88,7 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
   };
 
   return (
-    <section data-slot="notes-section" className="flex flex-col gap-3">
+    <section data-slot="notes-section" className="mt-3 flex flex-col gap-3">
       <h2>Notes</h2>
       {notes === null ? (
         <p className="dim">Loading…</p>

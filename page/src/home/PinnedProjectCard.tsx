@@ -21,9 +21,9 @@ export function PinnedProjectCard({ project, onOpen, onUnpin }: PinnedProjectCar
       <button
         type="button"
         onClick={onOpen}
-        className="flex h-full w-full min-w-0 flex-col items-start gap-1.5 rounded-lg border-0 bg-transparent p-4 pr-11 text-left"
+        className="flex h-full w-full min-w-0 flex-col items-start gap-1.5 rounded-lg border-0 bg-transparent p-4 text-left"
       >
-        <span className="flex w-full min-w-0 items-center gap-2">
+        <span className="flex w-full min-w-0 items-center gap-2 pr-7">
           <span className="truncate text-[15px] font-semibold">{name}</span>
           {ticker && (
             <span className="border-border text-muted-foreground shrink-0 rounded border px-1.5 py-px font-mono text-[11px] font-semibold">

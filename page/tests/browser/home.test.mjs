@@ -120,7 +120,10 @@ test('daily brief: day groups, desks, mark-read once, hostile body (light and da
     assert.equal(await page.locator('.brief-body script, .brief-body [onerror]').count(), 0);
     await page.getByRole('button', { name: /Untitled/ }).click();
     await page.getByText('No full story for this item.').waitFor();
-    await page.screenshot({ path: `${results}/brief-${colorScheme}.png`, fullPage: true });
+    await page.locator('main').evaluate((main) => main.scrollTo(0, 0));
+    await page.screenshot({ path: `${results}/brief-${colorScheme}.png` });
+    await page.getByText('No full story for this item.').scrollIntoViewIfNeeded();
+    await page.screenshot({ path: `${results}/brief-lower-${colorScheme}.png` });
 
     await freight.click();
     await freight.click();
