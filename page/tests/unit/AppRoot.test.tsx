@@ -23,7 +23,8 @@ describe('session states', () => {
     const bridge = signedInBridge();
     render(<AppRoot />);
     expect(screen.getByText('Checking session…')).toBeTruthy();
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    // The home view's chunk loads on first use; under a busy machine that takes a while.
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
     expect(screen.queryByText('Sign in to Tavlo')).toBeNull();
     expect(bridge.commands()).toEqual(expect.arrayContaining(['auth_status', 'projects_list', 'briefs_list', 'user_profile']));
     expect(bridge.calls.find((c) => c.cmd === 'projects_list')?.args).toEqual({ limit: 100 });
@@ -84,7 +85,8 @@ describe('session states', () => {
     emit(bridge, 'auth:error', 'Your session has ended. Sign in again.');
     expect(screen.getByText('Your session has ended. Sign in again.')).toBeTruthy();
     emit(bridge, 'auth:changed', SIGNED_IN);
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    // The home view's chunk loads on first use; under a busy machine that takes a while.
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
     expect(crumbs()).toEqual(['Projects', '/', 'Acme Corp']);
 
     emit(bridge, 'auth:changed', SIGNED_OUT);
@@ -98,7 +100,8 @@ describe('session states', () => {
   it('ends its subscriptions on unmount', async () => {
     const bridge = signedInBridge();
     const { unmount } = render(<AppRoot />);
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    // The home view's chunk loads on first use; under a busy machine that takes a while.
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
     expect(bridge.listenerCount('auth:changed')).toBe(1);
     unmount();
     await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(0));
@@ -181,7 +184,8 @@ describe('frame', () => {
   it('collapses the rail, drags the window, switches theme from the menu and closes it with Escape', async () => {
     const bridge = signedInBridge();
     render(<AppRoot />);
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    // The home view's chunk loads on first use; under a busy machine that takes a while.
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
     expect(screen.getByAltText('Tavlo')).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: /Ada Lovelace/ }));
