@@ -1,13 +1,15 @@
 // Home, notes, note capture and the daily brief in a real engine.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { build } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { calls, openPage, pageRoot, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { installFakeBridge } from './fakeBridge.mjs';
 import { serveStatic } from './server.mjs';
+import { openWebKit, webkitAvailable } from './webkit.mjs';
 
 const day = (offset) => {
   const date = new Date();
@@ -235,6 +237,88 @@ test('note capture: a selection becomes a note through the floating button and t
     assert.deepEqual(errors, []);
     await context.close();
   } finally {
+    await server.close();
+  }
+});
+
+// The same capture in WebKitGTK, the engine the app runs in, with real pointer input through WebDriver.
+test('note capture in WebKitGTK: floating button and region menu keep the selection', async () => {
+  if (!(await webkitAvailable())) {
+    console.log('     skipped: WebKitWebDriver, MiniBrowser or Xvfb is not installed (Debian: webkit2gtk-driver, xvfb)');
+    return;
+  }
+  const server = await capturePage();
+  const webkit = await openWebKit();
+  const { session } = webkit;
+  const until = async (what, script, ...args) => {
+    for (let tries = 0; tries < 100; tries += 1) {
+      const value = await session.run(script, ...args);
+      if (value) return value;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    throw new Error(`timed out waiting for ${what}`);
+  };
+  const rect = (css) => session.run('return document.querySelector(arguments[0]).getBoundingClientRect().toJSON()', css);
+  const dragSelect = async (from, to) => {
+    const [a, b] = [await rect(from), await rect(to)];
+    await session.pointer([
+      { x: a.left + 1, y: a.top + a.height / 2 },
+      { down: 0 },
+      { x: b.left + b.width / 2, y: b.top + b.height / 2 },
+      { x: b.right - 1, y: b.top + b.height / 2 },
+      { up: 0 },
+    ]);
+    return session.run('return document.getSelection().toString().trim()');
+  };
+  const textarea = "return document.querySelector('[role=dialog] textarea')?.value ?? null";
+  try {
+    await session.setWindow({ width: 1280, height: 860 });
+    await session.goto(server.url);
+    await until('the page', "return document.querySelector('#answer') !== null");
+    // The page reads the bridge at each call, so one installed after load serves the saves.
+    await session.run(`(${installFakeBridge})(arguments[0])`, { note_create: { value: { note: {} } } });
+    await session.run("document.addEventListener('mousedown', (e) => (window.lastPressPrevented = e.defaultPrevented))");
+
+    assert.equal(await dragSelect('#own', '#summary') !== '', true);
+    assert.equal(await session.count('[data-slot=note-capture-button]'), 0, 'no button for a selection begun outside');
+
+    const selected = await dragSelect('#answer', '#own');
+    assert.match(selected, /^Revenue grew 11%[\s\S]*My own question about the margins\.$/);
+    await until('the floating button', "return document.querySelector('[data-slot=note-capture-button]') !== null");
+    const pill = await rect('[data-slot=note-capture-button]');
+    const top = await session.run('return document.getSelection().getRangeAt(0).getBoundingClientRect().top');
+    assert.ok(Math.abs(pill.bottom - (top - 8)) < 1.5, 'bottom edge 8 px above the selection');
+    await new Promise((r) => setTimeout(r, 150));
+    await writeFile(`${results}/capture-webkit-button-light.png`, await session.screenshot());
+
+    await session.pointer([{ x: pill.left + pill.width / 2, y: pill.top + pill.height / 2 }, { down: 0 }, { up: 0 }]);
+    assert.equal(await until('the dialog', textarea), selected);
+    assert.equal(await session.run('return window.lastPressPrevented'), true, 'the press keeps the selection');
+    assert.match(await session.run("return document.querySelector('[role=dialog]').textContent"), /From Chat — Northwind Logistics\. Edit it however you like before saving\./);
+    await new Promise((r) => setTimeout(r, 150));
+    await writeFile(`${results}/capture-webkit-dialog-light.png`, await session.screenshot());
+    await session.click(await session.find('[role=dialog] [data-slot=button]:not([data-variant=outline])'));
+    await until('the dialog to close', "return document.querySelector('[role=dialog]') === null");
+
+    // A secondary press on the selection opens the region's menu; the menu's focus keeps the selection.
+    const own = await dragSelect('#summary', '#summary');
+    const summary = await rect('#summary');
+    await session.pointer([{ x: summary.left + summary.width / 2, y: summary.top + summary.height / 2 }, { down: 2 }, { up: 2 }]);
+    await session.releaseActions();
+    await until('the menu', "return document.querySelector('[role=menuitem]') !== null");
+    await session.click(await session.find('[role=menuitem]'));
+    assert.equal(await until('the dialog', textarea), own);
+    assert.match(await session.run("return document.querySelector('[role=dialog]').textContent"), /From Document\. Edit it however you like before saving\./);
+    await session.click(await session.find('[role=dialog] [data-slot=button]:not([data-variant=outline])'));
+    await until('the dialog to close', "return document.querySelector('[role=dialog]') === null");
+
+    const notes = (await session.run('return window.__fakeBridge.calls')).map((c) => c.args);
+    assert.deepEqual(notes, [
+      { projectUuid: 'p1', body: selected, source: 'chat', sourceLabel: 'Northwind Logistics', selectedText: selected },
+      { projectUuid: 'p1', body: own, source: 'document', sourceLabel: null, selectedText: own },
+    ]);
+  } finally {
+    await webkit.close();
     await server.close();
   }
 });
