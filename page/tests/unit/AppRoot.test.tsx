@@ -85,8 +85,7 @@ describe('session states', () => {
     emit(bridge, 'auth:error', 'Your session has ended. Sign in again.');
     expect(screen.getByText('Your session has ended. Sign in again.')).toBeTruthy();
     emit(bridge, 'auth:changed', SIGNED_IN);
-    // The home view's chunk loads on first use; under a busy machine that takes a while.
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
     expect(crumbs()).toEqual(['Projects', '/', 'Acme Corp']);
 
     emit(bridge, 'auth:changed', SIGNED_OUT);
@@ -100,8 +99,7 @@ describe('session states', () => {
   it('ends its subscriptions on unmount', async () => {
     const bridge = signedInBridge();
     const { unmount } = render(<AppRoot />);
-    // The home view's chunk loads on first use; under a busy machine that takes a while.
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
     expect(bridge.listenerCount('auth:changed')).toBe(1);
     unmount();
     await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(0));
@@ -184,8 +182,7 @@ describe('frame', () => {
   it('collapses the rail, drags the window, switches theme from the menu and closes it with Escape', async () => {
     const bridge = signedInBridge();
     render(<AppRoot />);
-    // The home view's chunk loads on first use; under a busy machine that takes a while.
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
     expect(screen.getByAltText('Tavlo')).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: /Ada Lovelace/ }));
