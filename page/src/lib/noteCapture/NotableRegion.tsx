@@ -18,7 +18,7 @@ export interface NotableRegionProps {
  */
 export function NotableRegion({ source, label, projectUuid, className, children }: NotableRegionProps) {
   const openNote = useContext(NoteCaptureContext);
-  // Some engines drop the selection when the menu takes the focus, so keep what it was at the click.
+  // Should the menu taking the focus drop the selection (jsdom does), what it was at the click still counts.
   const selectedAtClick = useRef('');
   const selectedText = () => document.getSelection()?.toString().trim() ?? '';
 
