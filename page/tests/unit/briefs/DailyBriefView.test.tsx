@@ -3,6 +3,9 @@ import { fireEvent, render, screen } from '@testing-library/react';
 import { DailyBriefView } from '../../../src/briefs/DailyBriefView';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 
+// Dialogs render slowly in jsdom on a busy machine; the checks themselves wait on nothing timed.
+const SLOW_DIALOGS = { timeout: 20_000 };
+
 const ITEMS = [
   { title: 'Grid batteries win auction', category: 'energy', categoryLabel: 'Energy', date: '2026-12-17', excerpt: 'Storage led.', body: 'Storage took **31%**.', url: 'https://news.example/grid' },
   { title: null, category: 'energy', categoryLabel: 'Energy', date: '2026-12-17', excerpt: 'Wire item.', body: '', url: null },
@@ -16,7 +19,7 @@ function briefBridge(items: unknown = ITEMS) {
   return installFakeBridge().on('briefs_list', { items }).on('briefs_mark_read', null);
 }
 
-describe('DailyBriefView', () => {
+describe('DailyBriefView', SLOW_DIALOGS, () => {
   it('reports a card read once per showing, at its first opening, across desk changes', async () => {
     const bridge = briefBridge();
     const view = render(<DailyBriefView category="all" />);

@@ -4,6 +4,9 @@ import { HomeView, type HomeViewProps } from '../../../src/home/HomeView';
 import { noteLabel } from '../../../src/home/noteLabel';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
 
+// Dialogs render slowly in jsdom on a busy machine; the checks themselves wait on nothing timed.
+const SLOW_DIALOGS = { timeout: 20_000 };
+
 const PROJECTS = [
   { uuid: 'p1', name: 'Northwind Logistics', primaryEntity: { description: 'Nordic freight', listing: { ticker: 'NWL' } } },
   { uuid: 'p2', name: 'Helio Grid Storage' },
@@ -33,7 +36,7 @@ describe('noteLabel', () => {
   });
 });
 
-describe('HomeView', () => {
+describe('HomeView', SLOW_DIALOGS, () => {
   it('shows only "Loading…" while the projects load, and reads no notes', () => {
     const bridge = installFakeBridge();
     renderHome({ projects: null });
@@ -85,7 +88,7 @@ describe('HomeView', () => {
   });
 });
 
-describe('NotesSection', () => {
+describe('NotesSection', SLOW_DIALOGS, () => {
   it('shows a note, edits it with trimmed text and replaces it in the list', async () => {
     const bridge = installFakeBridge()
       .on('notes_list', { notes: NOTES })

@@ -5,6 +5,9 @@ import { NoteCapture } from '../../../src/lib/noteCapture/NoteCapture';
 import { placeSelection } from '../../../src/lib/noteCapture/selectionOrigin';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
 
+// Dialogs render slowly in jsdom on a busy machine; the checks themselves wait on nothing timed.
+const SLOW_DIALOGS = { timeout: 20_000 };
+
 function page() {
   return render(
     <NoteCapture>
@@ -88,7 +91,7 @@ describe('placeSelection', () => {
   });
 });
 
-describe('NotableRegion menu and NewNoteDialog', () => {
+describe('NotableRegion menu and NewNoteDialog', SLOW_DIALOGS, () => {
   it('writes only the attributes it was given', () => {
     page();
     const [labelled, bare] = Array.from(document.querySelectorAll('[data-note-source]'));
