@@ -124,6 +124,7 @@ void Shell::on_open(GApplication*, GFile** files, gint count, const gchar*, gpoi
 void Shell::open_main_window() {
     const AppConfig& config = m_context.config;
     m_web_context = make_web_context(config.identifier, m_scheme, sandbox_available());
+    enable_automation(m_web_context, automation_target());
     m_main_window = std::make_unique<MainWindow>(m_application, config.main_window(), m_context.icon, m_web_context,
                                                  m_dispatcher, m_navigation, developer_tools_for_this_build());
     m_app.attach_main_window(m_main_window->window(), m_main_window->view());
@@ -140,6 +141,19 @@ void Shell::open_main_window() {
         if (auto done = m_setup(*this); !done)
             fatal("running the application failed: setup failed: " + done.error());
     }
+}
+
+AutomationTarget Shell::automation_target() {
+    auto version = parse_semantic_version(m_context.config.version);
+    SemanticVersion v = version.ok() ? *version : SemanticVersion{};
+    return AutomationTarget{
+        .browser_name = kAutomationBrowserName,
+        .major = unsigned(v.major),
+        .minor = unsigned(v.minor),
+        .micro = unsigned(v.patch),
+        .view = [this]() -> WebKitWebView* { return m_main_window ? m_main_window->view() : nullptr; },
+        .quit = [this] { g_application_quit(G_APPLICATION(m_application)); },
+    };
 }
 
 }  // namespace tavlo::platform
