@@ -1,7 +1,5 @@
 #include "platform/linux/desktop_manners.h"
 
-#include <gdk/gdkkeysyms.h>
-
 #include <vector>
 
 namespace tavlo::platform {
@@ -18,13 +16,6 @@ bool keeps_context_action(WebKitContextMenuAction action, DeveloperTools develop
     default:
         return false;
     }
-}
-
-bool is_reload_key(guint keyval, GdkModifierType state) {
-    const auto modifiers = state & gtk_accelerator_get_default_mod_mask();
-    if (keyval == GDK_KEY_F5 || keyval == GDK_KEY_Reload || keyval == GDK_KEY_Refresh)
-        return true;  // with or without Ctrl/Shift: every variant reloads
-    return (modifiers & GDK_CONTROL_MASK) && (keyval == GDK_KEY_r || keyval == GDK_KEY_R);
 }
 
 namespace {
@@ -57,16 +48,11 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, Web
     return FALSE;
 }
 
-gboolean on_key_press(GtkWidget*, GdkEventKey* event, gpointer) {
-    return is_reload_key(event->keyval, static_cast<GdkModifierType>(event->state)) ? TRUE : FALSE;
-}
-
 }  // namespace
 
 void keep_desktop_manners(WebKitWebView* view, DeveloperTools developer_tools) {
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu),
                      GINT_TO_POINTER(static_cast<int>(developer_tools)));
-    g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
 }
 
 }  // namespace tavlo::platform

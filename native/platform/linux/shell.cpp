@@ -60,7 +60,9 @@ Shell::Shell(ShellBuilder builder, AppContext context)
       m_auth(std::move(builder.m_auth)),
       m_setup(std::move(builder.m_setup)),
       m_context(std::move(context)),
-      m_services(make_platform_services()),
+      // The app handle is built after the services; the notice comes only once the app runs.
+      m_services(make_platform_services(
+          [this](const std::string& notice) { (void)m_app.emit("auth:notice", Json(notice)); })),
       m_app(std::move(builder.m_url_opener)),
       m_command_context{m_app,        *m_auth,           *m_services.http, *m_services.credentials,
                         m_services.clock, m_services.executor, m_services.hosts},
