@@ -5,6 +5,7 @@ Every call has a bounded wait: a build that refuses automation never answers ses
 `Session.create` gives up after `limit` seconds with WebDriverError."""
 
 import base64
+import http.client
 import json
 import socket
 import time
@@ -43,7 +44,7 @@ def _request(method, url, body=None, limit=60):
             text = answer.read()
     except urllib.error.HTTPError as failure:
         text = failure.read()
-    except (urllib.error.URLError, socket.timeout, TimeoutError) as failure:
+    except (OSError, http.client.HTTPException) as failure:  # refused, reset, timed out (URLError too)
         raise WebDriverError(f"{method} {url}: {failure}") from None
     value = json.loads(text or b"{}").get("value")
     if isinstance(value, dict) and "error" in value:
