@@ -97,7 +97,7 @@ def main(build):
             check("secondary click in a text field shows the editing menu", menu_shows(main_windows))
             close_menus(main_windows)
 
-            session.execute("const range = document.createRange();"
+            session.execute("document.activeElement.blur(); const range = document.createRange();"
                             "range.selectNodeContents(document.getElementById('probe-text'));"
                             "getSelection().removeAllRanges(); getSelection().addRange(range);")
             right_click(screen_point(session, "#probe-text"))
