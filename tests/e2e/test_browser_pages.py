@@ -10,16 +10,8 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
+from checks import check, exit_status  # noqa: E402
 import tour  # noqa: E402
-
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok else f"  -- {detail}"), flush=True)
-    if not ok:
-        failures.append(name)
-
 
 def main(build):
     with tempfile.TemporaryDirectory(prefix="tavlo-e2e.") as work:
@@ -47,7 +39,7 @@ def main(build):
             check("Help opens the site's home page",
                   help_page.get("url") == "http://127.0.0.1:47816" and help_page.get("title") == "Tavlo Help",
                   help_page)
-    return 1 if failures else 0
+    return exit_status()
 
 
 if __name__ == "__main__":

@@ -13,16 +13,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
+from checks import check, exit_status  # noqa: E402
 import webdriver  # noqa: E402
-
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok else f"  -- {detail}"), flush=True)
-    if not ok:
-        failures.append(name)
-
 
 def xdotool(*args):
     return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False).stdout.split()
@@ -121,7 +113,7 @@ def main(build):
             check("F5 and Ctrl+R do not reload the page", same)
             check("the keys still reach the page", {"F5", "r", "R"} <= set(keys), keys)
             session.screenshot(os.path.join(work, "manners.png"))
-    return 1 if failures else 0
+    return exit_status()
 
 
 if __name__ == "__main__":

@@ -13,17 +13,9 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
+from checks import check, exit_status  # noqa: E402
 
 NOTICE = "signed in for this session only"
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok else f"  -- {detail}"), flush=True)
-    if not ok:
-        failures.append(name)
-
-
 def bearer_tokens(build):
     """The access tokens the app sent to the stand-in's API (from its request record)."""
     context = ssl.create_default_context(cafile=os.path.join(build, "standin-ca/ca.pem"))
@@ -70,7 +62,7 @@ def main(build):
                                                "XDG_STATE_HOME", "XDG_RUNTIME_DIR")]
             on_disk = [path for token in tokens for path in files_containing(folders, token.encode())]
             check("the tokens are nowhere on disk", not on_disk, on_disk)
-    return 1 if failures else 0
+    return exit_status()
 
 
 if __name__ == "__main__":
