@@ -24,7 +24,9 @@ while [ $# -gt 0 ]; do
 done
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-e2e.XXXXXX")"
-trap 'rm -rf "$scratch"' EXIT
+# A web process that is still winding down may write one more cache file while the folder goes: try
+# again once, and never let the clean-up decide the result.
+trap 'rm -rf "$scratch" 2>/dev/null || { sleep 1; rm -rf "$scratch" 2>/dev/null; } || true' EXIT
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" \
        XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
