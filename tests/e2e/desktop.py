@@ -71,6 +71,11 @@ class AppUnderTest:
         return process
 
     def start(self):
+        # The opener becomes the session's browser through HOME and the XDG folders: never the user's own.
+        session = os.environ.get("TAVLO_E2E_SESSION")
+        folders = [os.environ.get(k, "") for k in ("HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME")]
+        if not session or not all(f.startswith(session + os.sep) for f in folders):
+            raise SetupError("run this inside tests/e2e/run_e2e.sh (a throw-away desktop session)")
         os.makedirs(self.work, exist_ok=True)
         if self.keyring:
             self._start_keyring()

@@ -27,6 +27,7 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/tavlo-e2e.XXXXXX")"
 # A web process that is still winding down may write one more cache file while the folder goes: try
 # again once, and never let the clean-up decide the result.
 trap 'rm -rf "$scratch" 2>/dev/null || { sleep 1; rm -rf "$scratch" 2>/dev/null; } || true' EXIT
+export TAVLO_E2E_SESSION="$scratch"  # desktop.py refuses to register its opener anywhere else
 export HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" \
        XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
