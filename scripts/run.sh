@@ -36,4 +36,5 @@ fi
 "$here/scripts/install-desktop-entry.sh" "$app" >/dev/null || echo "run: could not register tavlo: links; sign-in cannot return to the app"
 echo "run: press \"Sign in with browser\": your browser opens the stand-in's sign-in page (http://127.0.0.1:47815),"
 echo "run: which signs you in at once as its sample user (Ada Lovelace); allow it to open the tavlo: link."
+echo "run: billing works against the stand-in with the card on file; paying with a new card or saving one needs the hosted payment provider (Stripe), which the stand-in cannot play."
 "$app"

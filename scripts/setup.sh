@@ -12,10 +12,12 @@ APT_PACKAGES=(
   # running the app and the GUI tests headless
   xvfb xauth dbus dbus-x11 gnome-keyring bubblewrap xdg-dbus-proxy python3-dbusmock
   desktop-file-utils xdg-utils libglib2.0-bin
-  # the real-window tests and the headless demo (WebDriver, X input)
-  webkit2gtk-driver xdotool
+  # the real-window tests and the headless demo (X input; WebKitWebDriver is below)
+  xdotool
   # the page's browser tests
   chromium nodejs npm
+  # note capture in WebKitGTK itself (WebKitWebDriver drives the engine's MiniBrowser), the real-window tests
+  webkit2gtk-driver
 )
 
 missing=()

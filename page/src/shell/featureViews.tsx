@@ -7,11 +7,16 @@ export const ProjectsView = lazy(() => import('../projects/ProjectsView').then((
 export const ProjectHeaderTools = lazy(() =>
   import('../projects/ProjectHeaderTools').then((m) => ({ default: m.ProjectHeaderTools })),
 );
+export const RemoveProjectDialog = lazy(() =>
+  import('../projects/RemoveProjectDialog').then((m) => ({ default: m.RemoveProjectDialog })),
+);
 export const ProjectWorkspace = lazy(() =>
   import('../workspace/ProjectWorkspace').then((m) => ({ default: m.ProjectWorkspace })),
 );
 export const DailyBriefView = lazy(() => import('../briefs/DailyBriefView').then((m) => ({ default: m.DailyBriefView })));
 export const BillingView = lazy(() => import('../billing/BillingView').then((m) => ({ default: m.BillingView })));
+// Mounted with the frame (not the rail) so a shortfall is heard while the sidebar is collapsed.
+export const OverageHost = lazy(() => import('../billing/OverageHost').then((m) => ({ default: m.OverageHost })));
 
 /** The research views the workspace shows; the shell hands them over so the two features stay apart. */
 export const researchViews: ResearchViews = {
