@@ -123,11 +123,19 @@ class Session:
         return self.wait_for(lambda: self.execute(script, text), limit, f"text {text!r}")
 
     def click_text(self, text, selector="button, a, [role=menuitem], [role=tab]", limit=30):
-        """Clicks the first visible element matching `selector` whose text is `text` (trimmed)."""
+        """Clicks the first visible element matching `selector` whose text is `text` (trimmed), else the
+        one around a text node that says exactly `text` (a menu item "Billing" with its balance beside)."""
         script = """
             const [selector, text] = arguments;
-            return [...document.querySelectorAll(selector)].find(
-                (e) => e.textContent.trim() === text && e.getClientRects().length > 0) || null;"""
+            const visible = (e) => e.getClientRects().length > 0;
+            const exact = [...document.querySelectorAll(selector)].find((e) => e.textContent.trim() === text && visible(e));
+            if (exact) return exact;
+            const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+            for (let node; (node = walker.nextNode()); ) {
+              const target = node.textContent.trim() === text && node.parentElement.closest(selector);
+              if (target && visible(target)) return target;
+            }
+            return null;"""
         found = self.wait_for(lambda: self.execute(script, selector, text), limit, f"{selector} {text!r}")
         Element(self, found[ELEMENT]).click()
 
