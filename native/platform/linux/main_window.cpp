@@ -3,6 +3,8 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "manifest/config.h"
+#include "platform/linux/automation.h"
+#include "platform/linux/desktop_manners.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace tavlo::platform {
@@ -60,9 +62,11 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
 
     GObjectPtr<WebKitSettings> settings(make_settings(developer_tools));
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
-                                          m_content, "settings", settings.get(), nullptr));
+                                          m_content, "settings", settings.get(), "is-controlled-by-automation",
+                                          automation_allowed(), nullptr));
     m_bridge = std::make_unique<IpcBridge>(m_content, m_view, dispatcher, std::string(kPageOrigin));
     navigation.attach(m_view);
+    keep_desktop_manners(m_view, developer_tools);
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
 }
 
