@@ -12,6 +12,8 @@ APT_PACKAGES=(
   # running the app and the GUI tests headless
   xvfb xauth dbus dbus-x11 gnome-keyring bubblewrap xdg-dbus-proxy python3-dbusmock
   desktop-file-utils xdg-utils libglib2.0-bin
+  # the window-frame test: a small window manager, pointer input, window properties, screen pixels
+  openbox xdotool x11-utils python3-gi gir1.2-gtk-3.0 gir1.2-secret-1
   # the page's browser tests
   chromium nodejs npm
 )

@@ -11,4 +11,4 @@ mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$XDG_STA
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_USE_PORTAL=0
-exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$@"
+exec xvfb-run -a -s "-screen 0 ${TAVLO_GUI_SCREEN:-1280x800x24}" dbus-run-session -- "$@"

@@ -4,6 +4,7 @@
 
 #include "manifest/config.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/window_frame.h"
 
 namespace tavlo::platform {
 
@@ -63,7 +64,11 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
                                           m_content, "settings", settings.get(), nullptr));
     m_bridge = std::make_unique<IpcBridge>(m_content, m_view, dispatcher, std::string(kPageOrigin));
     navigation.attach(m_view);
-    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    // A title bar laid over the page is, here, the page's own strip: no system title bar at all.
+    if (config.decorations && config.title_bar_style == TitleBarStyle::Overlay)
+        install_client_side_frame(m_window, m_view, m_content);
+    else
+        gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
 }
 
 MainWindow::~MainWindow() {
@@ -75,6 +80,7 @@ void MainWindow::load(const std::string& url) { webkit_web_view_load_uri(m_view,
 
 void MainWindow::show() {
     gtk_widget_show_all(GTK_WIDGET(m_window));
+    hide_empty_title_bar(m_window);
     gtk_window_present(m_window);
 }
 
