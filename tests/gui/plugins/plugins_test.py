@@ -254,6 +254,17 @@ def main():
     outcome = first.js("return await window.__picked;")
     check("the open panel answers the chosen file's absolute path in a list",
           outcome == ("ok", files), outcome)
+    # Only what the panel answered may be read for an upload: another file fails unread; the chosen
+    # one is read and fails later, at the service call (nothing serves the loopback port).
+    other = os.path.join(folder, "not chosen.txt")
+    open(other, "w").close()
+    outcome = first.js("return await window.__TAVLO_BRIDGE__.invoke('documents_upload', {projectUuid: 'p', paths: %s});"
+                       % json.dumps([other, files[0]]))
+    failures = outcome[1]["failures"] if outcome[0] == "ok" else []
+    check("an upload reads only files chosen in the open panel",
+          len(failures) == 2
+          and failures[0] == {"name": "not chosen.txt", "error": "Could not read not chosen.txt: not chosen in the open panel"}
+          and failures[1]["name"] == "Q3 REPORT.PDF" and failures[1]["error"].startswith("request failed"), outcome)
 
     outcome = first.js("try { await window.__TAVLO_BRIDGE__.invoke('plugin:dialog|message', {}); return 'ran'; }"
                        " catch (e) { return String(e); }")
