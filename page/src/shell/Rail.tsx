@@ -10,6 +10,7 @@ import {
   PlusIcon,
   Trash2Icon,
 } from 'lucide-react';
+import { useWallet } from '../billing/useWallet';
 import type { Project, UserProfile } from '../lib/types';
 import { cn } from '../lib/utils';
 import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../lib/ui/collapsible';
@@ -64,6 +65,7 @@ function SectionLabel({ children }: { children: ReactNode }) {
 export function Rail(props: RailProps) {
   const { route, onNavigate, projects, projectsError, briefCategories, briefCategoriesError } = props;
   const [briefOpen, setBriefOpen] = useState(readBriefGroupOpen);
+  const { wallet } = useWallet();
 
   const setGroupOpen = (open: boolean) => {
     setBriefOpen(open);
@@ -126,18 +128,19 @@ export function Rail(props: RailProps) {
                 <span className="truncate">{desk.label}</span>
               </RailEntry>
             ))}
-            {briefCategoriesError && (
-              <p className="error px-2.5 py-1 !text-xs" role="alert">
-                {briefCategoriesError}
-              </p>
-            )}
           </CollapsibleContent>
+          {/* Outside the collapsible part, so a failed load shows while the group is closed too. */}
+          {briefCategoriesError && (
+            <p className="error px-2.5 py-1 !text-xs" role="alert">
+              {briefCategoriesError}
+            </p>
+          )}
         </Collapsible>
       </nav>
 
       <UserMenu
         profile={props.profile}
-        balance={null}
+        balance={wallet ? wallet.balance : null}
         onSettings={() => onNavigate({ view: 'settings' })}
         onBilling={() => onNavigate({ view: 'billing' })}
         onHelp={props.onHelp}
@@ -151,7 +154,7 @@ function ProjectList({ route, onNavigate, projects, projectsError, pinnedUuids, 
   if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">Loading…</p>;
   if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">No Projects</p>;
   return (
-    <ul className="flex flex-col gap-0.5">
+    <ul className="m-0 flex list-none flex-col gap-0.5 p-0">
       {projects.map((project, i) => {
         const uuid = project.uuid;
         const name = project.name || 'Untitled project';
