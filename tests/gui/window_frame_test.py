@@ -16,6 +16,9 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gui_checks import check, run_checks  # noqa: E402
+
 APP = sys.argv[1]
 LIMIT = 60  # seconds any single wait may take before the check counts as failed
 
@@ -25,15 +28,6 @@ STRIP_MIDDLE = 18
 BUTTON_PITCH = 32
 FIRST_BUTTON_CENTRE = 8 + 14
 WINDOW_WIDTH = 1280  # the configured size, which the window keeps when restored
-
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok else "  -- " + str(detail)), flush=True)
-    if not ok:
-        failures.append(name)
-
 
 def run(*args):
     return subprocess.run(args, capture_output=True, text=True).stdout
@@ -238,9 +232,4 @@ def main():
     openbox.wait()
 
 
-try:
-    main()
-except Exception as error:  # a broken step is a failure, not a hang or a traceback-only exit
-    check("the test ran to its end", False, repr(error))
-print("all checks passed" if not failures else "%d check(s) failed" % len(failures), flush=True)
-sys.exit(1 if failures else 0)
+run_checks(main)

@@ -228,12 +228,7 @@ void install_client_side_frame(GtkWindow* window, WebKitWebView* view, WebKitUse
                             G_CALLBACK(on_layout_changed), overlay, GConnectFlags(0));
     g_signal_connect_object(window, "window-state-event", G_CALLBACK(on_window_state), overlay, GConnectFlags(0));
 
-    std::string source(window_theme_script());
-    WebKitUserScript* script =
-        webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    add_top_frame_script(content, window_theme_script(), kBridgeWorld);
     std::string signal = std::string("script-message-received::") + kWindowThemeHandler;
     g_signal_connect_object(content, signal.c_str(), G_CALLBACK(on_theme_message), overlay, GConnectFlags(0));
     webkit_user_content_manager_register_script_message_handler_in_world(content, kWindowThemeHandler, kBridgeWorld);
