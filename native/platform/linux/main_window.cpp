@@ -80,7 +80,6 @@ void MainWindow::load(const std::string& url) { webkit_web_view_load_uri(m_view,
 
 void MainWindow::show() {
     gtk_widget_show_all(GTK_WIDGET(m_window));
-    hide_empty_title_bar(m_window);
     gtk_window_present(m_window);
 }
 

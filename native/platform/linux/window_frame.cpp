@@ -234,11 +234,6 @@ void install_client_side_frame(GtkWindow* window, WebKitWebView* view, WebKitUse
     webkit_user_content_manager_register_script_message_handler_in_world(content, kWindowThemeHandler, kBridgeWorld);
 }
 
-void hide_empty_title_bar(GtkWindow* window) {
-    if (GtkWidget* title_bar = gtk_window_get_titlebar(window))
-        gtk_widget_hide(title_bar);
-}
-
 void toggle_maximized(GtkWindow* window) {
     if (is_maximized(window))
         gtk_window_unmaximize(window);

@@ -19,11 +19,8 @@ inline constexpr const char* kWindowThemeHandler = "tavloWindowTheme";
 std::string_view window_theme_script();
 
 // Puts `view` into the window under the overlaid buttons and replaces the system title bar with an
-// empty one, which hide_empty_title_bar() hides once the window has been shown.
+// empty one that is never shown.
 void install_client_side_frame(GtkWindow* window, WebKitWebView* view, WebKitUserContentManager* content);
-
-// Without this GTK would leave an empty title-bar band above the page.
-void hide_empty_title_bar(GtkWindow* window);
 
 // Maximises the window, or restores it when it is maximised.
 void toggle_maximized(GtkWindow* window);
