@@ -16,6 +16,8 @@ APT_PACKAGES=(
   openbox xdotool x11-utils python3-gi gir1.2-gtk-3.0 gir1.2-secret-1
   # the page's browser tests
   chromium nodejs npm
+  # note capture in WebKitGTK itself (WebKitWebDriver drives the engine's MiniBrowser)
+  webkit2gtk-driver
 )
 
 missing=()

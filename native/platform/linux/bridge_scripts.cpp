@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "common/json.h"
+
 namespace tavlo::platform {
 
 void add_top_frame_script(WebKitUserContentManager* content, std::string_view source, const char* world) {
@@ -19,8 +21,8 @@ void add_top_frame_script(WebKitUserContentManager* content, std::string_view so
 // Requests carry a JSON text {id, cmd, args}; the relay answers with {id, reply} where reply is the
 // native envelope {ok, value} or {ok: false, error}. Only strings cross between the worlds, since
 // objects do not pass the world boundary intact.
-std::string_view page_bridge_script() {
-    return R"JS((() => {
+std::string page_bridge_script(std::string_view favicon_origin) {
+    std::string script = R"JS((() => {
   'use strict';
   if (window.__TAVLO_BRIDGE__) return;
   const REQUEST = '__tavlo_ipc_request';
@@ -86,9 +88,16 @@ std::string_view page_bridge_script() {
   }
 
   Object.defineProperty(window, '__tavloDeliverEvents', { value: deliver });
-  Object.defineProperty(window, '__TAVLO_BRIDGE__', { value: Object.freeze({ invoke, listen }), enumerable: true });
+  Object.defineProperty(window, '__TAVLO_BRIDGE__', {
+    value: Object.freeze({ invoke, listen, faviconOrigin: __TAVLO_FAVICON_ORIGIN__ }),
+    enumerable: true,
+  });
 })();
 )JS";
+    // The origin goes in as a JSON string literal, so no setting can break out of it.
+    const std::string placeholder = "__TAVLO_FAVICON_ORIGIN__";
+    script.replace(script.find(placeholder), placeholder.size(), to_compact_json(Json(std::string(favicon_origin))));
+    return script;
 }
 
 std::string_view relay_script() {
