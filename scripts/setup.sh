@@ -12,8 +12,9 @@ APT_PACKAGES=(
   # running the app and the GUI tests headless
   xvfb xauth dbus dbus-x11 gnome-keyring bubblewrap xdg-dbus-proxy python3-dbusmock
   desktop-file-utils xdg-utils libglib2.0-bin
-  # the real-window tests and the headless demo (X input; WebKitWebDriver is below)
-  xdotool
+  # the real-window tests, the window-frame test and the headless demo: a small window manager,
+  # pointer input, window properties, screen pixels (WebKitWebDriver is below)
+  openbox xdotool x11-utils python3-gi gir1.2-gtk-3.0 gir1.2-secret-1
   # the page's browser tests
   chromium nodejs npm
   # note capture in WebKitGTK itself (WebKitWebDriver drives the engine's MiniBrowser), the real-window tests

@@ -113,7 +113,7 @@ Result<Json> open_help(const CommandArgs&, CommandContext& context) {
 }
 
 Result<Json> auth_status(const CommandArgs&, CommandContext& context) {
-    return current_status(context.auth, context.credentials).to_json();
+    return first_or_current_status(context.auth, context.credentials).to_json();
 }
 
 Result<Json> sign_out(const CommandArgs&, CommandContext& context) {

@@ -7,6 +7,7 @@
 #   --own-network         run in a private network namespace where the system allows one, so the local
 #                         build's fixed loopback ports never meet a running demo or another test run
 #   --no-keyring-service  a session bus that cannot start any Secret Service (a desktop without one)
+# TAVLO_GUI_SCREEN sets the virtual screen (default 1280x800x24).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 bus_config=()
@@ -35,5 +36,5 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset DBUS_SESSION_BUS_ADDRESS DISPLAY WAYLAND_DISPLAY
 export GDK_BACKEND=x11 NO_AT_BRIDGE=1 GTK_USE_PORTAL=0
 status=0
-xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session "${bus_config[@]}" -- "$@" || status=$?
+xvfb-run -a -s "-screen 0 ${TAVLO_GUI_SCREEN:-1280x800x24}" dbus-run-session "${bus_config[@]}" -- "$@" || status=$?
 exit $status

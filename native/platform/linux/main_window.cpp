@@ -6,6 +6,7 @@
 #include "platform/linux/automation.h"
 #include "platform/linux/desktop_manners.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/window_frame.h"
 
 namespace tavlo::platform {
 
@@ -67,7 +68,11 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
     m_bridge = std::make_unique<IpcBridge>(m_content, m_view, dispatcher, std::string(kPageOrigin));
     navigation.attach(m_view);
     keep_desktop_manners(m_view, developer_tools);
-    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    // A title bar laid over the page is, here, the page's own strip: no system title bar at all.
+    if (config.decorations && config.title_bar_style == TitleBarStyle::Overlay)
+        install_client_side_frame(m_window, m_view, m_content);
+    else
+        gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
 }
 
 MainWindow::~MainWindow() {

@@ -94,6 +94,7 @@ int Shell::run() {
     m_application = gtk_application_new(config.identifier.c_str(), flags);
     if (!m_application)
         fatal("running the application failed: invalid application identifier " + config.identifier);
+    g_signal_connect(m_application, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(m_application, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(m_application, "open", G_CALLBACK(on_open), this);
 
@@ -103,6 +104,14 @@ int Shell::run() {
     ApplicationArguments arguments(config.identifier, process_arguments());
     int status = g_application_run(G_APPLICATION(m_application), arguments.count(), arguments.data());
     return status;
+}
+
+// Emitted in the primary instance only, once the single-instance hand-off is settled: a later
+// launch, which hands itself to the running one and exits, never touches the secret store.
+void Shell::on_startup(GApplication*, gpointer data) {
+    auto* self = static_cast<Shell*>(data);
+    self->m_auth->first_status_read.start(*self->m_services.credentials, self->m_services.executor,
+                                          self->m_auth->session.generation());
 }
 
 void Shell::on_activate(GApplication*, gpointer data) {

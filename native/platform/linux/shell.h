@@ -106,6 +106,7 @@ public:
     }
 
 private:
+    static void on_startup(GApplication*, gpointer self);
     static void on_activate(GApplication*, gpointer self);
     static void on_open(GApplication*, GFile** files, gint count, const gchar* hint, gpointer self);
     void open_main_window();

@@ -17,7 +17,7 @@ import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { Rail } from './Rail';
 import { HOME, type Desk, type Route, type SessionState } from './route';
-import { TitleBar } from './TitleBar';
+import { BareTitleStrip, TitleBar } from './TitleBar';
 
 /**
  * The page root: holds every piece of state more than one view needs and hands
@@ -204,13 +204,16 @@ export function AppRoot() {
 
   if (session !== 'signed-in') {
     return (
-      <SessionGate
-        session={session}
-        error={error}
-        onSignIn={signIn}
-        onCancel={() => setSession('signed-out')}
-        onSignUp={signUp}
-      />
+      <>
+        <SessionGate
+          session={session}
+          error={error}
+          onSignIn={signIn}
+          onCancel={() => setSession('signed-out')}
+          onSignUp={signUp}
+        />
+        <BareTitleStrip />
+      </>
     );
   }
 
