@@ -219,7 +219,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
   };
 
   return (
-    <section className="flex h-full min-h-0 flex-col gap-2 px-1 py-3" data-slot="documents-panel" aria-label="Documents">
+    <section className="flex h-full min-h-0 flex-col gap-2 px-3 py-3" data-slot="documents-panel" aria-label="Documents">
       <PanelHeader icon={<FileTextIcon aria-hidden="true" />} title="Documents">
         <Button
           variant="outline"

@@ -137,7 +137,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
   };
 
   return (
-    <section className="flex h-full min-h-0 flex-col gap-2 px-1 py-3" data-slot="uploads-panel" aria-label="Uploads">
+    <section className="flex h-full min-h-0 flex-col gap-2 px-3 py-3" data-slot="uploads-panel" aria-label="Uploads">
       <PanelHeader icon={<LockIcon aria-hidden="true" />} title="Uploads">
         <Button variant="outline" size="xs" disabled={progress !== null} onClick={add}>
           {progress ? <Spinner className="size-3" /> : <PlusIcon aria-hidden="true" />}
