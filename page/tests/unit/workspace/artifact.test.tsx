@@ -1,3 +1,4 @@
+import './slowMachine';
 import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { applyArtifactProgress, ArtifactView } from '../../../src/workspace/ArtifactView';
@@ -36,7 +37,7 @@ describe('BriefingChat', () => {
   });
 
   it('shows the failure when the reload brought nothing new, keeping the provisional turn when the reload failed', async () => {
-    const histories: unknown[] = [{ turns: [], opener: 'What should it *decide*?' }, { turns: [], opener: null }];
+    const histories: unknown[] = [{ turns: [], opener: 'What should it *decide*?' }, { turns: [], opener: null as string | null }];
     installFakeBridge()
       .on('artifact_brief_history', () => histories.shift() ?? Promise.reject('reload failed'))
       .on('artifact_brief', () => Promise.reject('request failed: timed out'));
@@ -93,7 +94,7 @@ describe('artifact progress', () => {
 });
 
 describe('ArtifactView', () => {
-  const ARTIFACT = (status: string, sections = [{ key: 's1', title: 'Thesis', status: 'pending', markdown: null }]) => ({
+  const ARTIFACT = (status: string, sections: object[] = [{ key: 's1', title: 'Thesis', status: 'pending', markdown: null }]) => ({
     cuid: 'a1',
     title: 'Memo',
     status,
@@ -145,7 +146,7 @@ describe('ArtifactView', () => {
   it('a generation ending after the view moved to another artifact changes nothing there', async () => {
     const generation = deferred();
     installFakeBridge()
-      .on('artifact_get', ({ cuid }) => ({ artifact: { ...ARTIFACT(cuid === 'a1' ? 'briefing' : 'complete'), cuid, title: cuid === 'a1' ? 'Memo' : 'Other' } }))
+        .on('artifact_get', ({ cuid }: Record<string, unknown>) => ({ artifact: { ...ARTIFACT(cuid === 'a1' ? 'briefing' : 'complete'), cuid, title: cuid === 'a1' ? 'Memo' : 'Other' } }))
       .on('artifact_brief_history', { turns: [], opener: 'What for?' })
       .on('artifact_brief', { complete: true, sections: null, suggestions: [] })
       .on('artifact_generate', () => generation.promise);

@@ -1,3 +1,4 @@
+import './slowMachine';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
@@ -64,7 +65,7 @@ const TURN = (cuid: string, role: string, content: string) => ({ cuid, role, con
 
 function chatBridge(): FakeBridge {
   return installFakeBridge()
-    .on('project_chat_history', ({ projectUuid }) => ({
+    .on('project_chat_history', ({ projectUuid }: Record<string, unknown>) => ({
       turns: projectUuid === 'p1' ? [TURN('t1', 'user', 'Hello?'), TURN('t2', 'assistant', 'Hi from **Northwind**.')] : [],
     }))
     .on('project_products', { products: [] })
