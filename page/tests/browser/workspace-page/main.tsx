@@ -1,6 +1,7 @@
 // Test-only page (layout by inline styles: the style sheet only holds the classes the app uses): the project workspace with stand-in research views (?view=workspace), or a bare
-// message scroller driven from the test through window.__scroller (?view=scroller).
-import { StrictMode, useState, type ReactNode } from 'react';
+// message scroller driven from the test through window.__scroller (?view=scroller), or the benchmark's
+// plain reference (?view=plain).
+import { StrictMode, useEffect, useState, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import '../../../src/styles.css';
 import { MessageScroller, useMessageScroller } from '../../../src/lib/messageScroller/MessageScroller';
@@ -68,6 +69,15 @@ interface ScrollerDriver {
 
 let nextId = 0;
 
+/** Notes, for the benchmark, when the first frame holding the content has been painted. */
+function usePaintedMark() {
+  useEffect(() => {
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => ((window as unknown as { __painted: number }).__painted = performance.now())),
+    );
+  }, []);
+}
+
 function Controls({ children }: { children: ReactNode }) {
   const scroller = useMessageScroller();
   (window as unknown as { __mode: () => string }).__mode = () => scroller.mode();
@@ -75,6 +85,7 @@ function Controls({ children }: { children: ReactNode }) {
 }
 
 function ScrollerPage() {
+  usePaintedMark();
   const initial = Number(new URLSearchParams(location.search).get('messages') ?? '0');
   const [messages, setMessages] = useState<Message[]>(() =>
     Array.from({ length: initial }, (_, i) => ({ id: `m${nextId++}`, anchor: i % 2 === 0, height: 60 + ((i * 37) % 140) })),
@@ -138,7 +149,24 @@ function ScrollerPage() {
   );
 }
 
+/** The benchmark's reference: the same history as plain blocks in a plain scrolling box. */
+function PlainPage() {
+  usePaintedMark();
+  const count = Number(new URLSearchParams(location.search).get('messages') ?? '0');
+  return (
+    <div style={{ height: '100vh', display: 'flex', flexDirection: 'column', padding: 16, boxSizing: 'border-box' }}>
+      <div style={{ flex: 1, minHeight: 0, overflowY: 'auto' }}>
+        {Array.from({ length: count }, (_, i) => (
+          <div key={i} style={{ height: 60 + ((i * 37) % 140), marginBottom: 20 }} className={i % 2 === 0 ? 'bg-primary/15' : 'bg-muted'}>
+            {`m${i}`}
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
 const view = new URLSearchParams(location.search).get('view');
 createRoot(document.getElementById('root')!).render(
-  <StrictMode>{view === 'scroller' ? <ScrollerPage /> : <WorkspacePage />}</StrictMode>,
+  <StrictMode>{view === 'scroller' ? <ScrollerPage /> : view === 'plain' ? <PlainPage /> : <WorkspacePage />}</StrictMode>,
 );
