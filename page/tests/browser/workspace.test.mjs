@@ -3,21 +3,11 @@
 // mid-upload, the documents panel and a written document (light and dark).
 import assert from 'node:assert/strict';
 import { calls, emit, openPage, results, test } from './harness.mjs';
+import { anchoringScenario, prependScenario, syntheticWheelUp } from './workspace-page/scrollerScenarios.mjs';
 import { withWorkspacePage } from './workspace-page/serve.mjs';
+import { webkitAvailable, withWebKit } from './workspace-page/webkitDriver.mjs';
 
 const frame = () => new Promise((r) => setTimeout(r, 50));
-const state = (page) => page.evaluate(() => window.__scroller.state());
-/** Waits until the scroller's state reads the same twice, 100 ms apart (resizes run on later frames). */
-async function settle(page) {
-  let before = JSON.stringify(await state(page));
-  for (let i = 0; i < 30; i += 1) {
-    await new Promise((r) => setTimeout(r, 100));
-    const now = JSON.stringify(await state(page));
-    if (now === before) return JSON.parse(now);
-    before = now;
-  }
-  return JSON.parse(before);
-}
 /** Emits native events from inside the page, `gapMs` apart, as a stream would deliver them. */
 const emitSeries = (page, events, gapMs) =>
   page.evaluate(
@@ -139,85 +129,53 @@ async function openWorkspace(browser, url, colorScheme = 'light', extra = {}) {
 
 // ---- the message scroller -------------------------------------------------------------------
 
-test('message scroller: a sent turn anchors below the peek, the spacer shrinks as the answer grows, then it follows', async ({ browser }) =>
+const openScroller = async (browser, url, messages) => {
+  const opened = await openPage(browser, `${url}?view=scroller&messages=${messages}`, { answers: {} });
+  await opened.page.locator('[data-message-id]').first().waitFor();
+  return opened;
+};
+
+test('message scroller (Chromium): a sent turn anchors below the peek, the spacer shrinks as the answer grows, then it follows', async ({ browser }) =>
   withWorkspacePage(async (url) => {
-    const { page, context, errors } = await openPage(browser, `${url}?view=scroller&messages=30`, { answers: {} });
-    await page.locator('[data-message-id]').first().waitFor();
-    await settle(page);
-    let s = await state(page);
-    assert.equal(s.mode, 'following-bottom', 'the last user turn and its answer fit: the history lands at the end');
-    assert.ok(Math.abs(s.scrollTop - s.maxScroll) <= 1);
-
-    // The user sends: the turn is held 64 px (plus the content's padding) below the top.
-    await page.evaluate(() => window.__scroller.append(1, { anchor: true, height: 48 }));
-    await settle(page);
-    const turnId = await page.evaluate(() => window.__messages.at(-1).id);
-    s = await state(page);
-    assert.equal(s.mode, 'anchored-to-message');
-    const top = await page.evaluate((id) => window.__scroller.messageTop(id), turnId);
-    assert.ok(Math.abs(top - (4 + 64)) <= 1, `turn top ${top} sits the top padding plus 64 px below the view's top`);
-    const spacerAtStart = s.spacer;
-    assert.ok(spacerAtStart > 0, 'room is reserved below the short turn');
-
-    // The answer arrives and grows: the turn stays put and the spacer shrinks.
-    await page.evaluate(() => window.__scroller.append(1, { height: 40 }));
-    await settle(page);
-    const answerId = await page.evaluate(() => window.__messages.at(-1).id);
-    const spacers = [];
-    for (const height of [120, 240, 360]) {
-      await page.evaluate(([id, h]) => window.__scroller.grow(id, h), [answerId, height]);
-      await settle(page);
-      s = await state(page);
-      spacers.push(s.spacer);
-      assert.equal(s.mode, 'anchored-to-message');
-      const at = await page.evaluate((id) => window.__scroller.messageTop(id), turnId);
-      assert.ok(Math.abs(at - 68) <= 1, `the anchored turn stays at its place while the answer grows (${at})`);
-    }
-    assert.ok(spacers[0] < spacerAtStart && spacers[1] < spacers[0] && spacers[2] < spacers[1], `spacer shrinks: ${spacerAtStart} ${spacers}`);
-
-    // Once the answer fills the view the spacer is gone and the scroller follows the bottom.
-    await page.evaluate((id) => window.__scroller.grow(id, 2000), answerId);
-    await settle(page);
-    s = await state(page);
-    assert.equal(s.spacer, 0);
-    assert.equal(s.mode, 'following-bottom');
-    assert.ok(Math.abs(s.scrollTop - s.maxScroll) <= 1, 'at the end');
+    const { page, context, errors } = await openScroller(browser, url, 30);
+    await anchoringScenario((fn, arg) => page.evaluate(fn, arg));
     assert.deepEqual(errors, []);
     await page.screenshot({ path: `${results}/workspace-scroller-light.png` });
     await context.close();
   }));
 
-test('message scroller: prepending history keeps the reading position; a hand scroll stops following', async ({ browser }) =>
+test('message scroller (Chromium): prepending history keeps the reading position; a hand scroll stops following', async ({ browser }) =>
   withWorkspacePage(async (url) => {
-    const { page, context, errors } = await openPage(browser, `${url}?view=scroller&messages=40`, { answers: {} });
-    await page.locator('[data-message-id]').first().waitFor();
-    await settle(page);
-    // The user scrolls up by hand and reads somewhere in the middle.
-    await page.mouse.move(640, 400);
-    await page.mouse.wheel(0, -900);
-    await settle(page);
-    assert.equal((await state(page)).mode, 'free-scrolling');
-    const reading = await page.evaluate(() => {
-      const viewport = document.querySelector('[data-slot=message-scroller-viewport]');
-      const top = viewport.getBoundingClientRect().top;
-      const item = Array.from(document.querySelectorAll('[data-message-id]')).find((el) => el.getBoundingClientRect().bottom > top);
-      return { id: item.dataset.messageId, top: item.getBoundingClientRect().top - top };
+    const { page, context, errors } = await openScroller(browser, url, 40);
+    const evaluate = (fn, arg) => page.evaluate(fn, arg);
+    await prependScenario(evaluate, async () => {
+      await page.mouse.move(640, 400);
+      await page.mouse.wheel(0, -900);
     });
-    await page.evaluate(() => window.__scroller.prepend(12, 110));
-    await settle(page);
-    const after = await page.evaluate((id) => window.__scroller.messageTop(id), reading.id);
-    assert.ok(Math.abs(after - reading.top) <= 1, `the message in view keeps its place (${reading.top} -> ${after})`);
-    assert.equal((await state(page)).mode, 'free-scrolling');
-
-    // Content below grows while reading: the view does not move.
-    const before = (await state(page)).scrollTop;
-    await page.evaluate(() => window.__scroller.append(2));
-    await settle(page);
-    assert.equal((await state(page)).scrollTop, before);
-    assert.equal(await page.locator('[data-slot=message-scroller-button]').getAttribute('data-active'), 'true');
     assert.deepEqual(errors, []);
     await context.close();
   }));
+
+test('message scroller (WebKitGTK through WebKitWebDriver): anchoring, spacer and prepend', async () => {
+  if (!webkitAvailable()) {
+    console.log('     skipped: WebKitWebDriver, xvfb-run or MiniBrowser missing');
+    return;
+  }
+  await withWorkspacePage(async (url) => {
+    for (const [messages, scenario] of [
+      [30, (evaluate) => anchoringScenario(evaluate)],
+      [40, (evaluate) => prependScenario(evaluate, syntheticWheelUp(evaluate))],
+    ])
+      await withWebKit(`${url}?view=scroller&messages=${messages}`, async ({ evaluate, screenshot }) => {
+        for (let i = 0; !(await evaluate(() => document.querySelectorAll('[data-message-id]').length > 0)); i += 1) {
+          if (i > 100) throw new Error('the scroller page did not load in WebKitGTK');
+          await new Promise((r) => setTimeout(r, 100));
+        }
+        await scenario(evaluate);
+        if (messages === 30) await screenshot(`${results}/workspace-scroller-webkit.png`);
+      });
+  });
+});
 
 // ---- the chat -------------------------------------------------------------------------------
 
