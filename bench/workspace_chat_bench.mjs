@@ -1,5 +1,5 @@
-// Prints the chat's rendering figures in headless Chromium (the engine of the scroller's browser
-// tests), each beside a bare reference measured in the same run; nothing is asserted.
+// Prints the chat's rendering figures in headless Chromium and in WebKitGTK (the engines of the
+// scroller's browser tests), each beside a bare reference measured in the same run; nothing is asserted.
 //   - a 500-message history: time from navigation to the first painted frame holding it, in the
 //     message scroller against the same blocks in a plain scrolling box;
 //   - a 20,000-token answer streamed into the project chat (deltas in bursts every 10 ms): frames
@@ -12,6 +12,8 @@ const playwright = await import(createRequire(new URL('package.json', page)).res
 const chromium = playwright.chromium ?? playwright.default.chromium;
 const { openPage } = await import(new URL('tests/browser/harness.mjs', page).href);
 const { withWorkspacePage } = await import(new URL('tests/browser/workspace-page/serve.mjs', page).href);
+const { webkitAvailable, withWebKit } = await import(new URL('tests/browser/workspace-page/webkitDriver.mjs', page).href);
+const { installFakeBridge } = await import(new URL('tests/browser/fakeBridge.mjs', page).href);
 
 const TOKENS = 20000;
 const BURST = 40;
@@ -67,16 +69,17 @@ const STREAM = async ([tokens, burst, intoChat]) => {
   };
 };
 
-async function stream(browser, url, intoChat) {
-  const answers = {
+const ANSWERS = {
     project_chat_history: { value: { turns: [] } },
     project_products: { value: { products: [] } },
     project_reports: { value: { items: [] } },
     documents_list: { value: { documents: [] } },
     artifacts_list: { value: { artifacts: [] } },
     project_chat: { pending: true },
-  };
-  const { page: tab, context } = await openPage(browser, `${url}?view=workspace`, { answers });
+};
+
+async function stream(browser, url, intoChat) {
+  const { page: tab, context } = await openPage(browser, `${url}?view=workspace`, { answers: ANSWERS });
   await tab.getByRole('textbox', { name: 'Message' }).waitFor();
   if (intoChat) {
     await tab.getByRole('textbox', { name: 'Message' }).fill('Write me a long answer');
@@ -88,6 +91,55 @@ async function stream(browser, url, intoChat) {
   return figures;
 }
 
+// WebKitGTK: the same figures in MiniBrowser. WebDriver cannot run a script before the page's own, so
+// the fake bridge is installed once the page stands and the chat is shown again to pick it up.
+async function webkitFigures(url) {
+  const waitFor = async (evaluate, fn) => {
+    for (let i = 0; !(await evaluate(fn)); i += 1) {
+      if (i > 600) throw new Error('timed out');
+      await new Promise((r) => setTimeout(r, 100));
+    }
+  };
+  const paint = async (view) => {
+    const times = [];
+    for (let i = 0; i < RUNS; i += 1)
+      await withWebKit(`${url}?view=${view}&messages=500`, async ({ evaluate }) => {
+        await waitFor(evaluate, () => window.__painted !== undefined);
+        times.push(await evaluate(() => window.__painted));
+      });
+    return median(times);
+  };
+  const run = (intoChat) =>
+    withWebKit(`${url}?view=workspace`, async ({ evaluate }) => {
+      await evaluate((source) => (0, eval)(source), `(${installFakeBridge.toString()})(${JSON.stringify(ANSWERS)})`);
+      await evaluate(() => window.__showProject(1));
+      await evaluate(() => new Promise((r) => setTimeout(r, 300)));
+      if (intoChat) {
+        await evaluate(() => {
+          const box = document.querySelector('textarea[aria-label=Message]');
+          const set = Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set;
+          set.call(box, 'Write me a long answer');
+          box.dispatchEvent(new Event('input', { bubbles: true }));
+        });
+        await evaluate(() => new Promise((r) => setTimeout(r, 100)));
+        await evaluate(() =>
+          document.querySelector('textarea[aria-label=Message]').dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })),
+        );
+        await waitFor(evaluate, () => window.__fakeBridge.listenerCount('project:chat-delta') > 0);
+      }
+      return evaluate(STREAM, [TOKENS, BURST, intoChat]);
+    });
+  return { scroller: await paint('scroller'), plain: await paint('plain'), chat: await run(true), bare: await run(false) };
+}
+
+const print = (engine, { scroller, plain, chat, bare }) => {
+  console.log(`${engine}: 500-message history, first painted frame: ${scroller.toFixed(0)} ms (plain box ${plain.toFixed(0)} ms, ratio ${(scroller / plain).toFixed(2)})`);
+  console.log(
+    `${engine}: 20,000-token streamed answer (${chat.seconds.toFixed(1)} s): ${chat.dropped} frames dropped, ${chat.long} of ${chat.frames} frames over 1.5 budgets` +
+      ` (bare text node: ${bare.dropped} dropped, ${bare.long} of ${bare.frames} over; ratio of dropped ${(chat.dropped / Math.max(1, bare.dropped)).toFixed(1)})`,
+  );
+};
+
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
   headless: true,
@@ -95,15 +147,14 @@ const browser = await chromium.launch({
 });
 try {
   await withWorkspacePage(async (url) => {
-    const scroller = await firstPaint(browser, url, 'scroller');
-    const plain = await firstPaint(browser, url, 'plain');
-    console.log(`500-message history, first painted frame:   ${scroller.toFixed(0)} ms (plain box ${plain.toFixed(0)} ms, ratio ${(scroller / plain).toFixed(2)})`);
-    const chat = await stream(browser, url, true);
-    const bare = await stream(browser, url, false);
-    console.log(
-      `20,000-token streamed answer (${chat.seconds.toFixed(1)} s): ${chat.dropped} frames dropped, ${chat.long} of ${chat.frames} frames over 1.5 budgets` +
-        ` (bare text node: ${bare.dropped} dropped, ${bare.long} of ${bare.frames} over; ratio of dropped ${(chat.dropped / Math.max(1, bare.dropped)).toFixed(1)})`,
-    );
+    print('Chromium', {
+      scroller: await firstPaint(browser, url, 'scroller'),
+      plain: await firstPaint(browser, url, 'plain'),
+      chat: await stream(browser, url, true),
+      bare: await stream(browser, url, false),
+    });
+    if (webkitAvailable()) print('WebKitGTK', await webkitFigures(url));
+    else console.log('WebKitGTK: skipped (WebKitWebDriver, xvfb-run or MiniBrowser missing)');
   });
 } finally {
   await browser.close();
