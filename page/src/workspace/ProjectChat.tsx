@@ -1,7 +1,17 @@
 // The project chat: the conversation with the project's reports and documents, the answer growing
 // while the service writes it, and the empty states that depend on the project's research.
 import { ArrowUpIcon, FileUpIcon, SparklesIcon, XIcon } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore, type KeyboardEvent, type ReactNode } from 'react';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type KeyboardEvent,
+  type ReactNode,
+} from 'react';
 import { errorText } from '../lib/bridge';
 import { renderMarkdown } from '../lib/markdown';
 import { MessageScroller, useMessageScroller } from '../lib/messageScroller/MessageScroller';
@@ -83,6 +93,15 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const busyElsewhere = send !== null && !sendingHere;
   const pending = sendingHere ? send.pending : null;
   const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
+
+  // The composer grows with its text up to 10rem (engines without field-sizing included).
+  const composerRef = useRef<HTMLTextAreaElement | null>(null);
+  useLayoutEffect(() => {
+    const box = composerRef.current;
+    if (!box) return;
+    box.style.height = 'auto';
+    box.style.height = `${Math.min(box.scrollHeight, 160)}px`;
+  }, [draft]);
 
   const historyLoad = useLatestLoad();
   const researchLoad = useLatestLoad();
@@ -407,6 +426,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
         )}
         <div className="bg-card focus-within:border-ring relative flex items-end gap-2 rounded-xl border px-3 py-2 shadow-xs">
           <textarea
+            ref={composerRef}
             rows={1}
             value={draft}
             placeholder={`Ask about ${name}…`}
@@ -414,7 +434,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
             disabled={send !== null}
             onChange={(e) => setDraft(e.target.value)}
             onKeyDown={onComposerKey}
-            className="placeholder:text-muted-foreground field-sizing-content max-h-40 min-h-6 flex-1 resize-none bg-transparent py-1 text-[15px] outline-none disabled:opacity-60"
+            className="placeholder:text-muted-foreground box-border max-h-40 min-h-6 flex-1 resize-none overflow-y-auto bg-transparent py-1 text-[15px] outline-none disabled:opacity-60"
           />
           <Button
             size="icon-sm"

@@ -45,7 +45,7 @@ export function SourceChip({ source, onOpenDocument }: { source: ChatSource; onO
         <div className="max-h-[22rem] overflow-y-auto px-4 py-3">
           {passages.map((html, i) => (
             <div key={i}>
-              {i > 0 && <hr className="my-3" />}
+              {i > 0 && <hr className="my-3 border-t" />}
               <div className="md md-tight text-sm" dangerouslySetInnerHTML={{ __html: html }} />
             </div>
           ))}

@@ -273,9 +273,15 @@ for (const scheme of ['light', 'dark']) {
       await emit(page, 'document:upload-progress', progress('done', 0));
       await emit(page, 'document:upload-progress', progress('uploading', 1));
       await page.getByText('Uploading notes.txt (2/3)').waitFor();
-      await page.getByText('Writing One-pager for the credit committee').count();
       await page.getByText('Written, with gaps').waitFor();
       await page.screenshot({ path: `${results}/workspace-uploads-${scheme}.png` });
+
+      // The documents panel with a row's actions showing, and what a document was asked to cover.
+      await page.getByText('One-pager for the credit committee').hover();
+      await page.getByRole('button', { name: 'What "One-pager for the credit committee" was asked to cover' }).click();
+      await page.getByText('Whether to build a position before the capital markets day.').waitFor();
+      await page.screenshot({ path: `${results}/workspace-documents-${scheme}.png` });
+      await page.keyboard.press('Escape');
 
       // The written document: open it, write it, and show the stream.
       await page.getByText('Northwind investment memo').click();
