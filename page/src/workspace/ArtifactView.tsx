@@ -8,6 +8,7 @@ import { artifactGenerate, artifactGet, listenArtifactProgress } from '../lib/na
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { sendPageEvent } from '../lib/pageEvents';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { useNativeEvent } from '../lib/useNativeEvent';
 import { BackButton } from './BackButton';
 import { BriefingChat } from './BriefingChat';
 import { gapNoteText, isGoneError, sectionSourceTitles } from './format';
@@ -78,25 +79,11 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
     load();
   }, [load]);
 
-  useEffect(() => {
-    let gone = false;
-    let stop: (() => Promise<void>) | null = null;
-    listenArtifactProgress((event, payload) => {
-      const cuid = shown.current.artifactCuid;
-      setStreamed((map) => applyArtifactProgress(map, cuid, event, payload).streamed);
-      if (applyArtifactProgress(new Map(), cuid, event, payload).reload) latestLoad.current();
-    }).then(
-      (unlisten) => {
-        if (gone) unlisten().catch(() => undefined);
-        else stop = unlisten;
-      },
-      () => undefined,
-    );
-    return () => {
-      gone = true;
-      stop?.().catch(() => undefined);
-    };
-  }, []);
+  useNativeEvent(listenArtifactProgress, (event, payload) => {
+    const cuid = shown.current.artifactCuid;
+    setStreamed((map) => applyArtifactProgress(map, cuid, event, payload).streamed);
+    if (applyArtifactProgress(new Map(), cuid, event, payload).reload) latestLoad.current();
+  });
 
   const write = async () => {
     const asked = { projectUuid, artifactCuid };

@@ -40,6 +40,7 @@ import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigge
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
 import { toast } from '../lib/ui/sonner';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn, safeFileName } from '../lib/utils';
 import { ArtifactBriefPopover } from './ArtifactBriefPopover';
 import { artifactMarkdownFile, artifactStatusLine, savedPathTail } from './format';
@@ -133,26 +134,12 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
     return () => clearInterval(timer);
   }, [anyGenerating, projectUuid]);
 
-  useEffect(() => {
-    let gone = false;
-    let stop: (() => Promise<void>) | null = null;
-    listenArtifactProgress((event, payload) => {
-      const key = payload.key;
-      const cuid = payload.artifactCuid;
-      if (event !== 'section' || typeof key !== 'string' || typeof cuid !== 'string') return;
-      setSectionOf((map) => new Map(map).set(cuid, key));
-    }).then(
-      (unlisten) => {
-        if (gone) unlisten().catch(() => undefined);
-        else stop = unlisten;
-      },
-      () => undefined,
-    );
-    return () => {
-      gone = true;
-      stop?.().catch(() => undefined);
-    };
-  }, []);
+  useNativeEvent(listenArtifactProgress, (event, payload) => {
+    const key = payload.key;
+    const cuid = payload.artifactCuid;
+    if (event !== 'section' || typeof key !== 'string' || typeof cuid !== 'string') return;
+    setSectionOf((map) => new Map(map).set(cuid, key));
+  });
 
   const rewrite = async (artifact: Artifact) => {
     if (rewriting.current.has(artifact.cuid)) return;

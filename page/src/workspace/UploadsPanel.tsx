@@ -19,6 +19,7 @@ import {
 import { Button } from '../lib/ui/button';
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn } from '../lib/utils';
 import { DocumentDetailsPopover } from './DocumentDetailsPopover';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
@@ -81,24 +82,10 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
     return () => clearInterval(timer);
   }, [anyBusy, projectUuid]);
 
-  useEffect(() => {
-    let gone = false;
-    let stop: (() => Promise<void>) | null = null;
-    listenDocumentUploadProgress((event) => {
-      setProgress(event.phase === 'done' && event.index === event.total - 1 ? null : event);
-      if (event.phase === 'done') latestLoad.current();
-    }).then(
-      (unlisten) => {
-        if (gone) unlisten().catch(() => undefined);
-        else stop = unlisten;
-      },
-      () => undefined,
-    );
-    return () => {
-      gone = true;
-      stop?.().catch(() => undefined);
-    };
-  }, []);
+  useNativeEvent(listenDocumentUploadProgress, (event) => {
+    setProgress(event.phase === 'done' && event.index === event.total - 1 ? null : event);
+    if (event.phase === 'done') latestLoad.current();
+  });
 
   const add = async () => {
     setError(null);
