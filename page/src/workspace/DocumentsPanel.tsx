@@ -25,16 +25,6 @@ import {
 } from '../lib/nativeApi';
 import { onPageEvent } from '../lib/pageEvents';
 import { Alert, AlertDescription } from '../lib/ui/alert';
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from '../lib/ui/alert-dialog';
 import { Button } from '../lib/ui/button';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
@@ -43,6 +33,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn, safeFileName } from '../lib/utils';
 import { ArtifactBriefPopover } from './ArtifactBriefPopover';
+import { ConfirmRemoval } from './ConfirmRemoval';
 import { artifactMarkdownFile, artifactStatusLine, savedPathTail } from './format';
 import { NewDocumentDialog } from './NewDocumentDialog';
 import { PanelHeader } from './PanelHeader';
@@ -335,22 +326,15 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
           onOpen(cuid);
         }}
       />
-      <AlertDialog open={removal !== null} onOpenChange={(open) => !open && setRemoval(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>{`Remove "${removal?.title ?? ''}"?`}</AlertDialogTitle>
-            <AlertDialogDescription>
-              The document and its sections are removed. The material it was written from is not touched.
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>Keep</AlertDialogCancel>
-            <AlertDialogAction variant="destructive" onClick={() => removal && remove(removal)}>
-              Remove
-            </AlertDialogAction>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmRemoval
+        open={removal !== null}
+        title={`Remove "${removal?.title ?? ''}"?`}
+        description="The document and its sections are removed. The material it was written from is not touched."
+        keepLabel="Keep"
+        removeLabel="Remove"
+        onKeep={() => setRemoval(null)}
+        onRemove={() => removal && remove(removal)}
+      />
     </section>
   );
 }

@@ -6,21 +6,12 @@ import { errorText } from '../lib/bridge';
 import { documentsDownload, documentsList, documentsRemove, listenDocumentUploadProgress } from '../lib/nativeApi';
 import type { UploadProgress } from '../lib/types';
 import { Alert, AlertDescription } from '../lib/ui/alert';
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from '../lib/ui/alert-dialog';
 import { Button } from '../lib/ui/button';
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn } from '../lib/utils';
+import { ConfirmRemoval } from './ConfirmRemoval';
 import { DocumentDetailsPopover } from './DocumentDetailsPopover';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 import {
@@ -165,22 +156,15 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
           </ItemGroup>
         )}
       </div>
-      <AlertDialog open={removal !== null} onOpenChange={(open) => !open && setRemoval(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Remove this document?</AlertDialogTitle>
-            <AlertDialogDescription>
-              {`${removal ? documentShownName(removal) : ''} will be removed from this project, along with its summary and everything the chat learned from it. This cannot be undone.`}
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>Cancel</AlertDialogCancel>
-            <AlertDialogAction variant="destructive" onClick={confirmRemoval}>
-              Remove document
-            </AlertDialogAction>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmRemoval
+        open={removal !== null}
+        title="Remove this document?"
+        description={`${removal ? documentShownName(removal) : ''} will be removed from this project, along with its summary and everything the chat learned from it. This cannot be undone.`}
+        keepLabel="Cancel"
+        removeLabel="Remove document"
+        onKeep={() => setRemoval(null)}
+        onRemove={confirmRemoval}
+      />
     </section>
   );
 }
