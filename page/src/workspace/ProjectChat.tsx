@@ -136,8 +136,13 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
     [researchLoad],
   );
 
-  // Showing a project: its history, products and reports.
+  // Showing a project: its history, products and reports. Nothing of the previous project stays on
+  // screen meanwhile (its turns or products would read as this project's).
   useEffect(() => {
+    setTurns([]);
+    setProducts([]);
+    setReportsBySku(new Map());
+    setResearchStarted(false);
     setSendError(null);
     setUploadError(null);
     setRunOpen(false);
