@@ -41,7 +41,7 @@ describe('message scroller parts', () => {
     const order: string[] = [];
     const merged = mergeProps(
       { className: 'a', style: { color: 'red', top: 1 }, onClick: () => order.push('earlier'), title: 'x' },
-      { className: 'b', style: { top: 2 }, onClick: (e: { preventDefault?: () => void }) => order.push('later'), title: undefined },
+      { className: 'b', style: { top: 2 }, onClick: () => order.push('later'), title: undefined },
     );
     expect(merged.className).toBe('a b');
     expect(merged.style).toEqual({ color: 'red', top: 2 });
