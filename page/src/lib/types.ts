@@ -23,21 +23,44 @@ export interface SessionInfo {
 }
 
 export interface EntityListing {
+  status?: string | null;
   ticker?: string | null;
   exchange?: string | null;
+  exchangeMic?: string | null;
+  country?: string | null;
+  registryBacked?: boolean | null;
   [key: string]: unknown;
 }
 
 export interface ProjectEntity {
   name?: string | null;
+  domain?: string | null;
+  legalEntityName?: string | null;
+  location?: string | null;
+  description?: string | null;
+  submittedName?: string | null;
+  source?: string | null;
+  confidence?: string | null;
+  interpretationNote?: string | null;
+  isPublicFiler?: boolean | null;
   listing?: EntityListing | null;
   [key: string]: unknown;
+}
+
+/** The state of a project's search index. */
+export interface VectorStoreState {
+  status?: string | null;
+  desiredState?: string | null;
 }
 
 export interface Project {
   uuid?: string;
   name?: string | null;
+  createdAt?: string | null;
+  scope?: string | null;
+  subjectKind?: string | null;
   primaryEntity?: ProjectEntity | null;
+  vectorStore?: VectorStoreState | null;
   [key: string]: unknown;
 }
 
