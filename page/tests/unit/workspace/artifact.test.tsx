@@ -1,4 +1,3 @@
-import './slowMachine';
 import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { applyArtifactProgress, ArtifactView } from '../../../src/workspace/ArtifactView';

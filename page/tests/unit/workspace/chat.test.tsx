@@ -1,4 +1,3 @@
-import './slowMachine';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';

@@ -1,4 +1,3 @@
-import './slowMachine';
 import { describe, expect, it } from 'vitest';
 import { fireEvent, render, screen } from '@testing-library/react';
 import type { ResearchViews } from '../../../src/lib/researchViews';

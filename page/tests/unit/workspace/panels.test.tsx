@@ -1,4 +1,3 @@
-import './slowMachine';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { UploadsPanel } from '../../../src/workspace/UploadsPanel';
