@@ -89,50 +89,53 @@ export function ProjectWorkspace({ project, research }: ProjectWorkspaceProps) {
 
   return (
     <NoteCapture>
-      <ResizablePanelGroup orientation="horizontal" className="min-h-0" data-slot="project-workspace">
-        <ResizablePanel defaultSize="58" minSize={360}>
-          <div className="flex h-full min-h-0 flex-col pr-6">
-            <Suspense fallback={waiting}>{left}</Suspense>
-          </div>
-        </ResizablePanel>
-        <ResizableHandle withHandle />
-        <ResizablePanel defaultSize="42" minSize={260}>
-          <ResizablePanelGroup orientation="vertical">
-            <ResizablePanel defaultSize="20" minSize={76}>
-              <Suspense fallback={waiting}>
-                <ResearchPanel
+      {/* Fills the frame's content column, which centres narrower views. */}
+      <div data-slot="project-workspace" className="flex min-h-0 w-full max-w-none flex-1 self-stretch">
+        <ResizablePanelGroup orientation="horizontal" className="min-h-0">
+          <ResizablePanel defaultSize="58" minSize={360}>
+            <div className="flex h-full min-h-0 flex-col pr-6">
+              <Suspense fallback={waiting}>{left}</Suspense>
+            </div>
+          </ResizablePanel>
+          <ResizableHandle withHandle />
+          <ResizablePanel defaultSize="42" minSize={260}>
+            <ResizablePanelGroup orientation="vertical">
+              <ResizablePanel defaultSize="20" minSize={76}>
+                <Suspense fallback={waiting}>
+                  <ResearchPanel
+                    projectUuid={uuid}
+                    projectName={project.name ?? ''}
+                    projectSubjectKind={typeof project.subjectKind === 'string' ? project.subjectKind : null}
+                    openReportUuid={open.report}
+                    onReportGone={() => change({ report: null })}
+                    onOpenReport={(item) => openReport(item.uuid)}
+                    onOpenComparable={(item, companyName) =>
+                      change({ artifact: null, report: item.uuid, comparable: companyName, document: null })
+                    }
+                  />
+                </Suspense>
+              </ResizablePanel>
+              <ResizableHandle />
+              <ResizablePanel defaultSize="20" minSize={76}>
+                <UploadsPanel
                   projectUuid={uuid}
-                  projectName={project.name ?? ''}
-                  projectSubjectKind={typeof project.subjectKind === 'string' ? project.subjectKind : null}
-                  openReportUuid={open.report}
-                  onReportGone={() => change({ report: null })}
-                  onOpenReport={(item) => openReport(item.uuid)}
-                  onOpenComparable={(item, companyName) =>
-                    change({ artifact: null, report: item.uuid, comparable: companyName, document: null })
-                  }
+                  selectedCuid={open.document}
+                  onSelect={(cuid) => change({ artifact: null, report: null, document: cuid ?? null })}
                 />
-              </Suspense>
-            </ResizablePanel>
-            <ResizableHandle />
-            <ResizablePanel defaultSize="20" minSize={76}>
-              <UploadsPanel
-                projectUuid={uuid}
-                selectedCuid={open.document}
-                onSelect={(cuid) => change({ artifact: null, report: null, document: cuid ?? null })}
-              />
-            </ResizablePanel>
-            <ResizableHandle />
-            <ResizablePanel defaultSize="20" minSize={76}>
-              <DocumentsPanel
-                projectUuid={uuid}
-                selectedCuid={open.artifact}
-                onOpen={(cuid) => change({ artifact: cuid, report: null, document: null })}
-                onGone={() => change({ artifact: null })}
-              />
-            </ResizablePanel>
-          </ResizablePanelGroup>
-        </ResizablePanel>
-      </ResizablePanelGroup>
+              </ResizablePanel>
+              <ResizableHandle />
+              <ResizablePanel defaultSize="20" minSize={76}>
+                <DocumentsPanel
+                  projectUuid={uuid}
+                  selectedCuid={open.artifact}
+                  onOpen={(cuid) => change({ artifact: cuid, report: null, document: null })}
+                  onGone={() => change({ artifact: null })}
+                />
+              </ResizablePanel>
+            </ResizablePanelGroup>
+          </ResizablePanel>
+        </ResizablePanelGroup>
+      </div>
     </NoteCapture>
   );
 }

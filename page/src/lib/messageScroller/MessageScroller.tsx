@@ -78,7 +78,7 @@ export function MessageScrollerButton({ className, direction = 'end', ...props }
       direction={direction}
       className={cn(
         buttonVariants({ variant: 'secondary', size: 'icon-sm' }),
-        'absolute left-1/2 -translate-x-1/2 rounded-full border bg-background text-foreground shadow-sm hover:bg-muted rtl:translate-x-1/2',
+        'absolute left-1/2 -translate-x-1/2 rounded-full border p-0 bg-background text-foreground shadow-sm hover:bg-muted rtl:translate-x-1/2',
         direction === 'end' ? 'bottom-4' : 'top-4',
         'data-[active=false]:pointer-events-none data-[active=false]:scale-95 data-[active=false]:opacity-0',
         direction === 'end' ? 'data-[active=false]:translate-y-full' : 'data-[active=false]:-translate-y-full',

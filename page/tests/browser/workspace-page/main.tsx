@@ -43,7 +43,8 @@ function WorkspacePage() {
       <header className="border-b text-sm font-semibold" style={{ display: 'flex', alignItems: 'center', height: 44, padding: '0 20px' }}>
         {PROJECTS[index].name}
       </header>
-      <main style={{ flex: 1, minHeight: 0, padding: '12px 0 0 20px' }}>
+      {/* The frame's content column, as the app's root lays it out. */}
+      <main className="content" style={{ flex: 1 }}>
         <ProjectWorkspace project={PROJECTS[index]} research={research} />
       </main>
       <Toaster />
