@@ -12,7 +12,7 @@ const playwright = await import(createRequire(new URL('package.json', page)).res
 const chromium = playwright.chromium ?? playwright.default.chromium;
 const { openPage } = await import(new URL('tests/browser/harness.mjs', page).href);
 const { withWorkspacePage } = await import(new URL('tests/browser/workspace-page/serve.mjs', page).href);
-const { webkitAvailable, withWebKit } = await import(new URL('tests/browser/workspace-page/webkitDriver.mjs', page).href);
+const { openWebKit, webkitAvailable } = await import(new URL('tests/browser/webkit.mjs', page).href);
 const { installFakeBridge } = await import(new URL('tests/browser/fakeBridge.mjs', page).href);
 
 const TOKENS = 20000;
@@ -93,6 +93,18 @@ async function stream(browser, url, intoChat) {
 
 // WebKitGTK: the same figures in MiniBrowser. WebDriver cannot run a script before the page's own, so
 // the fake bridge is installed once the page stands and the chat is shown again to pick it up.
+/** Runs `fn(evaluate)` in a MiniBrowser window at `url`. */
+async function withWebKit(url, fn) {
+  const { session, close } = await openWebKit();
+  try {
+    await session.setWindow({ width: 1280, height: 800 });
+    await session.goto(url);
+    return await fn({ evaluate: (f, arg) => session.run(`return (${f.toString()})(arguments[0]);`, arg ?? null) });
+  } finally {
+    await close();
+  }
+}
+
 async function webkitFigures(url) {
   const waitFor = async (evaluate, fn) => {
     for (let i = 0; !(await evaluate(fn)); i += 1) {
@@ -153,8 +165,8 @@ try {
       chat: await stream(browser, url, true),
       bare: await stream(browser, url, false),
     });
-    if (webkitAvailable()) print('WebKitGTK', await webkitFigures(url));
-    else console.log('WebKitGTK: skipped (WebKitWebDriver, xvfb-run or MiniBrowser missing)');
+    if (await webkitAvailable()) print('WebKitGTK', await webkitFigures(url));
+    else console.log('WebKitGTK: skipped (WebKitWebDriver, Xvfb or MiniBrowser missing)');
   });
 } finally {
   await browser.close();

@@ -73,6 +73,10 @@ export interface BriefItem {
   title?: string | null;
   category?: string | null;
   categoryLabel?: string | null;
+  date?: string | null;
+  excerpt?: string | null;
+  /** The full story in Markdown. */
+  body?: string | null;
   url?: string | null;
   [key: string]: unknown;
 }
@@ -131,6 +135,24 @@ export interface ResolveEntityRequest {
   answer?: string | null;
   selectedUuid?: string | null;
   state?: unknown;
+}
+
+/** A note as the service keeps it; made by note capture, listed on the home view. */
+export interface Note {
+  cuid: string;
+  body: string;
+  source: string;
+  sourceLabel?: string | null;
+  selectedText?: string | null;
+  projectUuid: string;
+  projectName?: string | null;
+  createdAt?: string | null;
+  [key: string]: unknown;
+}
+
+export interface NotesPage {
+  notes?: Note[];
+  [key: string]: unknown;
 }
 
 export interface NoteCreateRequest {

@@ -10,7 +10,7 @@ import { SessionGate } from '../session/SessionGate';
 import { SettingsView } from '../session/SettingsView';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor } from './crumbs';
-import { desksFromBriefs } from './desks';
+import { desksFromBriefs } from '../lib/briefDesks';
 import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { Rail } from './Rail';
@@ -246,6 +246,7 @@ export function AppRoot() {
             onNavigate={setRoute}
             projects={projects}
             pinned={pinned}
+            onTogglePin={togglePin}
             onProjectsChanged={raiseProjectsVersion}
             outsideRemovals={outsideRemovals}
             profile={profile}
@@ -275,6 +276,7 @@ interface RouteViewProps {
   onNavigate: (route: Route) => void;
   projects: Project[] | null;
   pinned: ReadonlySet<string>;
+  onTogglePin: (uuid: string) => void;
   onProjectsChanged: () => void;
   outsideRemovals: number;
   profile: UserProfile | null;
@@ -286,11 +288,29 @@ interface RouteViewProps {
 const renderWorkspace = (project: Project) => <views.ProjectWorkspace project={project} research={views.researchViews} />;
 
 /** The view of the route. One projects view serves both project routes, so its list survives the move. */
-function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, outsideRemovals, ...settings }: RouteViewProps) {
+function RouteView({
+  route,
+  onNavigate,
+  projects,
+  pinned,
+  onTogglePin,
+  onProjectsChanged,
+  outsideRemovals,
+  ...settings
+}: RouteViewProps) {
   const openProject = (uuid: string) => onNavigate({ view: 'project', uuid });
   switch (route.view) {
     case 'home':
-      return <views.HomeView projects={projects} pinnedUuids={pinned} onOpenProject={openProject} />;
+      return (
+        <views.HomeView
+          profile={settings.profile}
+          projects={projects}
+          pinnedUuids={pinned}
+          onTogglePin={onTogglePin}
+          onOpenIntake={() => onNavigate({ view: 'projects', intake: true })}
+          onOpenProject={openProject}
+        />
+      );
     case 'projects':
     case 'project':
       return (

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { calls, emit, openPage, results, test } from './harness.mjs';
 import { anchoringScenario, prependScenario, syntheticWheelUp } from './workspace-page/scrollerScenarios.mjs';
 import { withWorkspacePage } from './workspace-page/serve.mjs';
-import { webkitAvailable, withWebKit } from './workspace-page/webkitDriver.mjs';
+import { openWebKit, webkitAvailable } from './webkit.mjs';
 
 const frame = () => new Promise((r) => setTimeout(r, 50));
 /** Emits native events from inside the page, `gapMs` apart, as a stream would deliver them. */
@@ -157,23 +157,29 @@ test('message scroller (Chromium): prepending history keeps the reading position
   }));
 
 test('message scroller (WebKitGTK through WebKitWebDriver): anchoring, spacer and prepend', async () => {
-  if (!webkitAvailable()) {
-    console.log('     skipped: WebKitWebDriver, xvfb-run or MiniBrowser missing');
+  if (!(await webkitAvailable())) {
+    console.log('     skipped: WebKitWebDriver, Xvfb or MiniBrowser missing');
     return;
   }
   await withWorkspacePage(async (url) => {
     for (const [messages, scenario] of [
       [30, (evaluate) => anchoringScenario(evaluate)],
       [40, (evaluate) => prependScenario(evaluate, syntheticWheelUp(evaluate))],
-    ])
-      await withWebKit(`${url}?view=scroller&messages=${messages}`, async ({ evaluate, screenshot }) => {
+    ]) {
+      const { session, close } = await openWebKit();
+      try {
+        await session.setWindow({ width: 1280, height: 800 });
+        await session.goto(`${url}?view=scroller&messages=${messages}`);
+        const evaluate = (fn, arg) => session.run(`return (${fn.toString()})(arguments[0]);`, arg ?? null);
         for (let i = 0; !(await evaluate(() => document.querySelectorAll('[data-message-id]').length > 0)); i += 1) {
           if (i > 100) throw new Error('the scroller page did not load in WebKitGTK');
           await new Promise((r) => setTimeout(r, 100));
         }
         await scenario(evaluate);
-        if (messages === 30) await screenshot(`${results}/workspace-scroller-webkit.png`);
-      });
+      } finally {
+        await close();
+      }
+    }
   });
 });
 
