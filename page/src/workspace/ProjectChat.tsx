@@ -94,14 +94,28 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const pending = sendingHere ? send.pending : null;
   const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
 
-  // The composer grows with its text up to 10rem (engines without field-sizing included).
+  // The composer grows with its text up to 10rem (engines without field-sizing included), measured
+  // again when its width changes (the split being dragged, the first layout of the panels).
   const composerRef = useRef<HTMLTextAreaElement | null>(null);
-  useLayoutEffect(() => {
+  const fitComposer = useCallback(() => {
     const box = composerRef.current;
     if (!box) return;
     box.style.height = 'auto';
     box.style.height = `${Math.min(box.scrollHeight, 160)}px`;
-  }, [draft]);
+  }, []);
+  useLayoutEffect(fitComposer, [draft, fitComposer]);
+  useEffect(() => {
+    const box = composerRef.current;
+    if (!box || typeof ResizeObserver === 'undefined') return;
+    let width = box.clientWidth;
+    const observer = new ResizeObserver(() => {
+      if (box.clientWidth === width) return;
+      width = box.clientWidth;
+      fitComposer();
+    });
+    observer.observe(box);
+    return () => observer.disconnect();
+  }, [fitComposer]);
 
   const historyLoad = useLatestLoad();
   const researchLoad = useLatestLoad();
