@@ -43,6 +43,27 @@ set(TAVLO_UPDATER_PUBKEY
   "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXk6IDU4OUVBNzc0MjA2MDQ2RDIKUldUU1JtQWdkS2VlV0dma2RyYWRoTVdjbXlsUlFMRFg2QWJzV0RTUGFmZmZZMHd6NDJOdVU4dVMK"
   CACHE STRING "")
 
+# The local flavour checks updates with a key made once per build folder (scripts/make-updater-key.sh),
+# so the stand-in's release host can publish signed releases of its own; the hosted flavour keeps the
+# committed key above.
+if(TAVLO_SERVICE STREQUAL "local")
+  set(TAVLO_UPDATER_KEY_DIR "${CMAKE_BINARY_DIR}/updater-key")
+  if(NOT EXISTS "${TAVLO_UPDATER_KEY_DIR}/updater.pub")
+    execute_process(
+      COMMAND bash "${CMAKE_SOURCE_DIR}/scripts/make-updater-key.sh" "${TAVLO_UPDATER_KEY_DIR}"
+      RESULT_VARIABLE _key_result)
+    if(NOT _key_result EQUAL 0)
+      message(FATAL_ERROR "could not make the local update-signing key (is minisign installed? scripts/setup.sh)")
+    endif()
+  endif()
+  execute_process(COMMAND base64 -w0 "${TAVLO_UPDATER_KEY_DIR}/updater.pub"
+                  OUTPUT_VARIABLE _local_pubkey RESULT_VARIABLE _pub_result)
+  if(NOT _pub_result EQUAL 0)
+    message(FATAL_ERROR "could not read ${TAVLO_UPDATER_KEY_DIR}/updater.pub")
+  endif()
+  set(TAVLO_UPDATER_PUBKEY "${_local_pubkey}" CACHE STRING "" FORCE)
+endif()
+
 # The local stand-in's certificate authority and server certificate, made once per build folder.
 if(TAVLO_SERVICE STREQUAL "local" AND NOT EXISTS "${CMAKE_BINARY_DIR}/standin-ca/ca.pem")
   execute_process(

@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
 # Builds the local flavour and runs the app against the loopback stand-in of the service.
-# The app is build/local/native/platform/linux/tavlo. Safe to rerun.
+# The app is build/local/native/platform/linux/tavlo, or with --installed [PREFIX] the copy that
+# scripts/install.sh put into PREFIX (default ~/.local/opt/tavlo), which can update itself. Safe to rerun.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/build.sh" local
 build="$here/build/local"
 app="$build/native/platform/linux/tavlo"
+if [ "${1:-}" = "--installed" ]; then
+  app="${2:-$HOME/.local/opt/tavlo}/current/tavlo"
+fi
 
 standin="$build/standin/tavlo-standin"
 standin_pid=""
 if [ -x "$standin" ]; then
-  "$standin" --cert "$build/standin-ca/server.pem" --key "$build/standin-ca/server.key" &
+  release=()
+  # A release made by scripts/publish-standin-release.sh is offered to installed builds.
+  [ -d "$build/standin-release" ] && release=(--release "$build/standin-release")
+  "$standin" --cert "$build/standin-ca/server.pem" --key "$build/standin-ca/server.key" "${release[@]}" &
   standin_pid=$!
   trap '[ -n "$standin_pid" ] && kill "$standin_pid" 2>/dev/null; wait 2>/dev/null || true' EXIT
 fi

@@ -63,6 +63,8 @@ std::string_view role_name(Role role) {
         return "objects";
     case Role::Site:
         return "site";
+    case Role::Release:
+        return "release";
     }
     return "api";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The local stand-in for the hosted service: HTTPS servers on 127.0.0.1 that play the sign-in host,
-// the service API, the object store and the product site, with shared in-memory sample data.
+// the service API, the object store, the product site and the release host (standin/release.h), with
+// shared in-memory sample data.
 // Tests start it in-process on ephemeral ports; `tavlo-standin` runs it on the local build's fixed
 // ports for the demo.
 //
@@ -48,9 +49,9 @@
 
 namespace tavlo::standin {
 
-enum class Role { SignIn, Api, Objects, Site };
-inline constexpr Role kAllRoles[] = {Role::SignIn, Role::Api, Role::Objects, Role::Site};
-std::string_view role_name(Role role);  // "signin", "api", "objects", "site"
+enum class Role { SignIn, Api, Objects, Site, Release };
+inline constexpr Role kAllRoles[] = {Role::SignIn, Role::Api, Role::Objects, Role::Site, Role::Release};
+std::string_view role_name(Role role);  // "signin", "api", "objects", "site", "release"
 std::optional<Role> role_from_name(std::string_view name);
 
 // One received request (header names lower-cased).
@@ -90,7 +91,8 @@ struct Answer {
 using Handler = std::function<Answer(class Standin&, const Request&)>;
 
 struct Options {
-    // 0 = ephemeral. The demo uses the local build's 47810 (sign-in), 47811 (API), 47812 (objects), 47813 (site).
+    // 0 = ephemeral. The demo uses the local build's 47810 (sign-in), 47811 (API), 47812 (objects), 47813 (site),
+    // 47814 (release host).
     std::map<Role, uint16_t> ports;
     std::string cert_file;  // PEM; empty = the build's standin-ca/server.pem
     std::string key_file;

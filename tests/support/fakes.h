@@ -94,6 +94,8 @@ public:
         if (auto* response = std::get_if<HttpResponse>(&answer)) {
             if (request.on_head)
                 request.on_head(response->status);
+            if (request.on_response_head)
+                request.on_response_head(response->status, response->headers);
             if (request.on_body_chunk) {
                 request.on_body_chunk(response->body);
                 response->body.clear();

@@ -75,6 +75,13 @@ Shell::Shell(ShellBuilder builder, AppContext context)
         plugin->register_commands(m_plugin_commands);
 }
 
+void Shell::add_plugin(std::unique_ptr<ShellPlugin> plugin) {
+    plugin->register_commands(m_plugin_commands);
+    if (m_main_window)
+        plugin->on_window_created(*this);
+    m_plugins.push_back(std::move(plugin));
+}
+
 int Shell::run() {
     const AppConfig& config = m_context.config;
     g_set_prgname(config.identifier.c_str());

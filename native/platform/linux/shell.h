@@ -92,6 +92,9 @@ public:
     CommandContext& command_context() { return m_command_context; }
     // The window labelled "main", once created.
     MainWindow* main_window() { return m_main_window.get(); }
+    // Registers a plugin after start (the setup hook adds the updater): its commands become callable
+    // at once. Main thread only.
+    void add_plugin(std::unique_ptr<ShellPlugin> plugin);
     // The registered plugin of type P (the setup hook subscribes to the deep-link plugin), or nullptr.
     template <typename P>
     P* plugin() {

@@ -8,6 +8,8 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { Toaster } from '../lib/ui/sonner';
 import { SessionGate } from '../session/SessionGate';
 import { SettingsView } from '../session/SettingsView';
+import { ReportWatcher } from '../updates/ReportWatcher';
+import { UpdaterPrompt } from '../updates/UpdaterPrompt';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor } from './crumbs';
 import { desksFromBriefs } from '../lib/briefDesks';
@@ -261,6 +263,8 @@ export function AppRoot() {
         <views.OverageHost />
       </Suspense>
       <Toaster />
+      <UpdaterPrompt />
+      <ReportWatcher />
     </div>
   );
 }

@@ -13,7 +13,9 @@ function signedInBridge(): FakeBridge {
     .on('briefs_list', { items: [{ category: 'tech', categoryLabel: 'Technology' }] })
     .on('user_profile', { name: 'Ada Lovelace', email: 'ada@example.com' })
     .on('sign_out', null)
-    .on('start_sign_in', null);
+    .on('start_sign_in', null)
+    .on('plugin:updater|check', null)
+    .on('reports_active', { items: [] });
 }
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
