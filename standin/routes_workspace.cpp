@@ -267,7 +267,7 @@ void refresh_artifact(Json& artifact, int64_t now) {
 }
 
 std::string section_text(const std::string& title) {
-    return "The " + title + " section draws on the project's reports and uploads. Net sales reached **SEK 2.1bn** in Q3, "
+    return title + ", drawn from the project's reports and uploads: net sales reached **SEK 2.1bn** in Q3, "
            "up 11% on the year, with cold chain the fastest-growing line.\n\n- One point the material supports.\n"
            "- A second point, with its source.\n\nWhat remains open is noted where the material runs thin.";
 }

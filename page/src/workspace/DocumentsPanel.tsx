@@ -237,7 +237,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
                   size="sm"
                   variant={artifact.cuid === selectedCuid ? 'muted' : 'default'}
                   aria-current={artifact.cuid === selectedCuid || undefined}
-                  className="hover:bg-accent/60 cursor-pointer flex-nowrap gap-2 px-2 py-1.5"
+                  className="hover:bg-accent/60 relative cursor-pointer flex-nowrap gap-2 px-2 py-1.5"
                   onClick={() => onOpen(artifact.cuid)}
                 >
                   <ItemMedia>
@@ -256,7 +256,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
                     </span>
                   </ItemContent>
                   <ItemActions
-                    className="gap-0.5 opacity-0 transition-opacity group-focus-within/item:opacity-100 group-hover/item:opacity-100"
+                    className="bg-background/95 absolute top-1/2 right-1 -translate-y-1/2 gap-0.5 rounded-md opacity-0 transition-opacity group-focus-within/item:opacity-100 group-hover/item:opacity-100"
                     onClick={(e) => e.stopPropagation()}
                   >
                     {(written(status) || status === 'generating') && (

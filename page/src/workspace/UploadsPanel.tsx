@@ -191,7 +191,7 @@ function DocumentRow({
       variant={selected ? 'muted' : 'default'}
       aria-current={selected || undefined}
       title={phase.readable ? doc.name : `${doc.name} — ${phase.label}`}
-      className={cn('flex-nowrap gap-2 px-2 py-1.5', phase.readable && 'hover:bg-accent/60 cursor-pointer')}
+      className={cn('relative flex-nowrap gap-2 px-2 py-1.5', phase.readable && 'hover:bg-accent/60 cursor-pointer')}
       onClick={phase.readable ? onSelect : undefined}
     >
       <ItemMedia>
@@ -202,7 +202,7 @@ function DocumentRow({
       </ItemContent>
       <DocumentStatusBadge doc={doc} phase={phase} />
       <ItemActions
-        className="gap-0.5 opacity-0 transition-opacity group-focus-within/item:opacity-100 group-hover/item:opacity-100"
+        className="bg-background/95 absolute top-1/2 right-1 -translate-y-1/2 gap-0.5 rounded-md opacity-0 transition-opacity group-focus-within/item:opacity-100 group-hover/item:opacity-100"
         onClick={(e) => e.stopPropagation()}
       >
         <Button
