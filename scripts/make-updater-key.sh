@@ -9,6 +9,8 @@ minisign -G -W -p "$out/updater.pub" -s "$out/updater.key" >/dev/null
 chmod 600 "$out/updater.key"
 # The comment line in the usual form ("...public key: <ID>"), so the file is the 114 bytes the
 # updater's setting describes; the comment is not part of what is verified.
+# minisign prints the key id without its leading zeros; the usual form has all 16 digits.
 id=$(head -n1 "$out/updater.pub" | awk '{print $NF}')
+id=$(printf '%16s' "$id" | tr ' ' 0)
 key=$(sed -n 2p "$out/updater.pub")
 printf 'untrusted comment: minisign public key: %s\n%s\n' "$id" "$key" > "$out/updater.pub"

@@ -63,6 +63,7 @@ struct Request {
     HttpHeaders headers;
     std::string body;
     std::vector<std::string> captures;  // the route pattern's groups
+    bool plain_http = false;            // came to a page port (Options::page_ports)
     std::optional<std::string> header(std::string_view name) const;  // first value, name any case
 };
 
@@ -94,6 +95,10 @@ struct Options {
     // 0 = ephemeral. The demo uses the local build's 47810 (sign-in), 47811 (API), 47812 (objects), 47813 (site),
     // 47814 (release host).
     std::map<Role, uint16_t> ports;
+    // Plain-HTTP listeners on 127.0.0.1 for the pages a desktop browser opens (the sign-in page, the
+    // site), which then open without a warning about the stand-in's private certificate authority.
+    // Only page routes answer there. The demo uses 47815 (sign-in page) and 47816 (site); 0 = ephemeral.
+    std::map<Role, uint16_t> page_ports;
     std::string cert_file;  // PEM; empty = the build's standin-ca/server.pem
     std::string key_file;
 };
@@ -112,9 +117,14 @@ public:
     uint16_t port(Role role) const;
     std::string host(Role role) const;     // "127.0.0.1:<port>"
     std::string base_url(Role role) const; // "https://127.0.0.1:<port>"
+    // The role's page port (0 when it has none) and "http://127.0.0.1:<page port>".
+    uint16_t page_port(Role role) const;
+    std::string page_url(Role role) const;
 
     // Routes: `pattern` is a regex matched against the whole path. Later routes win over earlier ones.
     void route(Role role, std::string method, std::string pattern, Handler handler);
+    // A page for a desktop browser (GET): answered on the role's TLS port and on its page port.
+    void page(Role role, std::string pattern, Handler handler);
 
     // Scripted answers, matched by role, method and exact path before the routes; oldest first.
     void script(Role role, std::string method, std::string path, Answer answer);

@@ -29,12 +29,12 @@ Result<void> setup_app(Shell& shell) {
 
 }  // namespace
 
-int run() {
+int run(CommandRouter router) {
     ShellBuilder builder;
     register_plugins(builder);
     builder.manage(std::make_unique<AuthState>());
     builder.setup(setup_app);
-    builder.invoke_handler(route_command);
+    builder.invoke_handler(std::move(router));
     AppContext context = build_context_or_exit([] { return build_app_context(page_assets()); });
     return builder.run(std::move(context));
 }

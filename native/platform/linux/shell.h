@@ -20,6 +20,7 @@
 #include "auth/auth_state.h"
 #include "manifest/app_context.h"
 #include "platform/linux/asset_scheme.h"
+#include "platform/linux/automation.h"
 #include "platform/linux/call_dispatcher.h"
 #include "platform/linux/gtk_app_handle.h"
 #include "platform/linux/main_window.h"
@@ -105,9 +106,11 @@ public:
     }
 
 private:
+    static void on_startup(GApplication*, gpointer self);
     static void on_activate(GApplication*, gpointer self);
     static void on_open(GApplication*, GFile** files, gint count, const gchar* hint, gpointer self);
     void open_main_window();
+    AutomationTarget automation_target();
 
     std::vector<std::unique_ptr<ShellPlugin>> m_plugins;
     std::unique_ptr<AuthState> m_auth;
