@@ -23,6 +23,7 @@ class Journey:
         self.shots = shots
         self.number = number
         self.name = name
+        self.figures = {}
 
     def shoot(self, suffix=""):
         name = f"{self.number:02d}-{self.name}{'-' + suffix if suffix else ''}.png"
@@ -73,6 +74,10 @@ class Journey:
     def open_user_menu_item(self, item):
         self.click(USER_MENU)
         self.click_text(item, "[role=menuitem]")
+
+    def press_escape(self):
+        self.session.actions([{"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": "\ue00c"}, {"type": "keyUp", "value": "\ue00c"}]}])
 
     def go_home(self):
         self.click_text("Home", 'nav[aria-label="Primary"] button, nav[aria-label="Breadcrumb"] button')
@@ -173,16 +178,104 @@ def agents_in_wallet(j):
     return numbers[0] if numbers else None
 
 
+# 4a. A streamed answer with citations in the project chat -------------------------------------------
+
+# Notes, in the page, when the pending answer first shows words and when the turn is done.
+_WATCH_ANSWER = """
+window.__answer = { sent: performance.now(), firstWords: null };
+const observer = new MutationObserver(() => {
+  const pending = document.querySelector('[data-slot=pending-answer] .md');
+  if (pending && pending.textContent.trim() && window.__answer.firstWords === null)
+    window.__answer.firstWords = performance.now();
+});
+observer.observe(document.body, { subtree: true, childList: true, characterData: true });
+window.__answer.stop = () => observer.disconnect();
+"""
+
+
+def open_project(j, name):
+    j.click_text(name, 'nav[aria-label="Primary"] button')
+    j.wait_text(name, 'nav[aria-label="Breadcrumb"]')
+
+
+def chat(j):
+    open_project(j, "Northwind Logistics")
+    composer = '[data-slot=project-chat] textarea[aria-label="Message"]'
+    j.session.wait_for_element(composer)
+    answers_before = j.session.execute("return document.querySelectorAll('[data-slot=project-chat] .md').length")
+    j.session.execute(_WATCH_ANSWER)
+    j.type_into(composer, "How did the margins develop?" + ENTER)
+    j.session.wait_for_element("[data-slot=pending-answer] .md")
+    j.shoot("streaming")
+    j.session.wait_for(lambda: j.session.find("[data-slot=pending-answer]") is None, LIMIT, "the answer to finish")
+    timing = j.session.execute("window.__answer.stop(); return window.__answer;")
+    if timing.get("firstWords") is not None:
+        j.figures["first chat words after sending (ms)"] = timing["firstWords"] - timing["sent"]
+    answer = j.session.execute(
+        "const all = document.querySelectorAll('[data-slot=project-chat] .md'); return all[all.length - 1].innerText;")
+    check("chat: the streamed answer is shown in full, with its table",
+          "break-even in the second half of 2027" in answer and "EBIT margin" in answer
+          and j.session.execute("return document.querySelectorAll('[data-slot=project-chat] .md').length") > answers_before,
+          answer)
+    chip = '[data-slot=project-chat] [data-slot=source-chip][title="2 passages from Interim report Q3 2026"]'
+    chips = j.session.execute(f"return document.querySelectorAll('{chip}').length")
+    j.session.execute(f"const c = document.querySelectorAll('{chip}'); c[c.length - 1].scrollIntoView({{block: 'center'}});")
+    last_chip = j.session.execute(f"const c = document.querySelectorAll('{chip}'); return c[c.length - 1];")
+    webdriver.Element(j.session, last_chip[webdriver.ELEMENT]).click()
+    j.wait_text("Start-up costs of SEK 14m for the Malmö hub.", "[data-slot=popover-content]")
+    check("chat: the answer's sources open their cited passages", chips >= 1)
+    j.shoot("sources")
+    j.session.execute("document.activeElement && document.activeElement.blur()")
+    j.press_escape()
+
+
+# 5a. A note from a selection in an answer ------------------------------------------------------------
+
+def note_from_selection(j):
+    # The last answer of the chat (the chat journey's, or the sample history's).
+    region = '[data-slot=project-chat] [data-note-source=chat]'
+    j.session.wait_for_element(region)
+    j.session.execute(f"const r = document.querySelectorAll('{region}'); r[r.length - 1].scrollIntoView({{block: 'center'}});")
+    first_paragraph = j.session.execute(
+        f"const r = document.querySelectorAll('{region}'); const p = r[r.length - 1].querySelector('p');"
+        "const box = p.getBoundingClientRect(); return [box.left, box.top, box.width, box.height, p.innerText];")
+    left, top, width, height, _ = first_paragraph
+    y = int(top + min(height, 20) / 2)
+    # Drag across the first line of the paragraph, as a user selects words.
+    j.session.actions([{"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"}, "actions": [
+        {"type": "pointerMove", "x": int(left + 2), "y": y, "origin": "viewport"},
+        {"type": "pointerDown", "button": 0},
+        {"type": "pointerMove", "x": int(left + min(width, 400) - 2), "y": y, "origin": "viewport", "duration": 100},
+        {"type": "pointerUp", "button": 0}]}])
+    selected = j.session.execute("return document.getSelection().toString().trim()")
+    button = j.session.wait_for_element("[data-slot=note-capture-button]")
+    j.shoot("selection")
+    button.click()
+    j.session.wait_for_element("[role=dialog] textarea")
+    draft = j.session.execute("return document.querySelector('[role=dialog] textarea').value")
+    j.click_text("Save Note", "[role=dialog] button")
+    j.wait_gone("[role=dialog]")
+    j.go_home()
+    j.wait_text(selected[:40], "main")
+    check("notes: the selected words became a note on the home screen",
+          bool(selected) and draft.strip() == selected, (selected, draft))
+
+
 JOURNEYS = [
     ("sign-in-out", sign_in_and_out),
     ("intake", intake),
     ("daily-brief", daily_brief),
     ("buy-agents", buy_agents),
+    ("chat", chat),
+    ("note-from-selection", note_from_selection),
 ]
 
 
 def run_journeys(app, shots, names=None):
     os.makedirs(shots, exist_ok=True)
+    if app.session.find('nav[aria-label="Primary"]') is None:
+        app.session.wait_for_text("Sign in with browser", LIMIT)
+        app.sign_in()
     for number, (name, journey) in enumerate(JOURNEYS, start=1):
         if names and name not in names:
             continue
@@ -195,7 +288,9 @@ def run_journeys(app, shots, names=None):
             check(f"{name}: completes", False, failure)
             try:
                 j.shoot("failed")
-                j.session.execute("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'Escape'}))")
+                j.press_escape()
             except webdriver.WebDriverError:
                 pass
+        for figure, value in j.figures.items():
+            print(f"      {figure}: {value:.0f}", flush=True)
         print(f"      {name} took {time.monotonic() - started:.1f} s", flush=True)
