@@ -11,6 +11,7 @@ import time
 
 from checks import check
 import webdriver
+import x11
 
 USER_MENU = ".user-menu > button[aria-haspopup]"
 LIMIT = 30  # seconds any single wait of a journey may take
@@ -229,6 +230,86 @@ def chat(j):
     j.press_escape()
 
 
+# 4b. An upload with its progress --------------------------------------------------------------------
+
+# Keeps every progress line the uploads panel shows while it shows, however briefly.
+_WATCH_PROGRESS = """
+window.__progress = [];
+window.__progressObserver = new MutationObserver(() => {
+  const line = document.querySelector('[data-slot=uploads-panel] [data-slot=upload-progress]');
+  const text = line && line.textContent.trim();
+  if (text && window.__progress[window.__progress.length - 1] !== text) window.__progress.push(text);
+});
+window.__progressObserver.observe(document.body, { subtree: true, childList: true, characterData: true });
+"""
+
+
+def upload(j):
+    open_project(j, "Northwind Logistics")
+    j.session.wait_for_element("[data-slot=uploads-panel]")
+    # Large enough that its progress shows for a while.
+    path = os.path.join(j.app.work, "supplier-visit-notes.txt")
+    with open(path, "w") as notes:
+        for line in range(60000):
+            notes.write(f"Line {line}: the Gothenburg warehouse runs two shifts; cold-chain bays are full.\n")
+    j.session.execute(_WATCH_PROGRESS)
+    windows = x11.app_windows()
+    j.click_text("Add", "[data-slot=uploads-panel] button")
+    check("upload: the file chooser opens and takes the file", x11.answer_file_chooser(windows, path))
+    row = "supplier-visit-notes.txt"
+    j.wait_text(row, "[data-slot=uploads-panel]")
+    j.shoot("listed")
+    progress = j.session.execute("window.__progressObserver.disconnect(); return window.__progress;")
+    check("upload: its progress was shown while it ran",
+          any(line.startswith("Uploading supplier-visit-notes.txt") for line in progress), progress)
+    check("upload: the uploaded file is listed in the project's uploads", j.text_shown(row, "[data-slot=uploads-panel]"))
+
+
+# 4c. A document written from a template and exported through the save panel ---------------------------
+
+def written_document(j):
+    open_project(j, "Northwind Logistics")
+    j.click_text("New", "[data-slot=documents-panel] button")
+    j.click_matching("^One-pager", "[role=dialog] button")
+    j.click_text("Create", "[role=dialog] button")
+    j.wait_gone("[role=dialog]")
+    composer = 'textarea[aria-label="Message"]'
+    j.type_into(composer, "For the credit committee: keep it to one page." + ENTER)
+    j.click_matching("^Write it")
+    j.wait_text("Writing")
+    j.shoot("writing")
+    # Written section by section; done when no section is being written any more.
+    j.session.wait_for(lambda: not j.text_shown("Writing", "main") and j.session.find("[data-slot=artifact-view] .md, main .md"),
+                       LIMIT * 2, "the document to be written")
+    j.shoot("written")
+    sections = j.session.execute(
+        "return [...document.querySelectorAll('[data-slot=artifact-view] [data-slot=artifact-section]')]"
+        "  .map((s) => s.innerText.trim());")
+    check("document: every section of the template is written",
+          len(sections) == 2 and sections[0].startswith("Overview") and sections[1].startswith("Outlook")
+          and all(len(text) > 40 for text in sections), sections)
+    j.click_matching("^Back to chat")
+    rows = "[data-slot=documents-panel]"
+    j.wait_text("One-pager", rows)
+    target = os.path.join(j.app.work, "exports", "one-pager.docx")
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    # The row offers its downloads once the document is finished.
+    download = j.session.wait_for(lambda: j.session.execute(
+        "const row = [...document.querySelectorAll('[data-slot=documents-panel] [data-slot=item]')]"
+        "  .find((r) => r.innerText.includes('One-pager'));"
+        "const button = row && row.querySelector('button[aria-label=\"Download as…\"]');"
+        "if (button) button.scrollIntoView({block: 'center'});"
+        "return button;"), LIMIT, "the document's downloads")
+    webdriver.Element(j.session, download[webdriver.ELEMENT]).click()
+    windows = x11.app_windows()
+    j.click_text("Download Word", "[role=menuitem]")
+    check("export: the save panel opens and takes the path", x11.answer_file_chooser(windows, target))
+    j.wait_text("Saved to exports/one-pager.docx", rows)
+    with open(target, "rb") as saved:
+        head = saved.read(4)
+    check("export: the document is written to the chosen file", head == b"PK\x03\x04", head)
+
+
 # 5a. A note from a selection in an answer ------------------------------------------------------------
 
 def note_from_selection(j):
@@ -268,6 +349,8 @@ JOURNEYS = [
     ("buy-agents", buy_agents),
     ("chat", chat),
     ("note-from-selection", note_from_selection),
+    ("upload", upload),
+    ("written-document", written_document),
 ]
 
 

@@ -6,7 +6,6 @@ with its own "contextmenu" handler keeps it, and F5 / Ctrl+R do not reload the p
 Clicks and keys go through the X server (xdotool), as a user's would. Usage: test_desktop_manners.py BUILD_DIR"""
 
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -15,14 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from checks import check, exit_status  # noqa: E402
 import webdriver  # noqa: E402
-
-def xdotool(*args):
-    return subprocess.run(["xdotool", *map(str, args)], capture_output=True, text=True, check=False).stdout.split()
-
-
-def app_windows():
-    """The app's visible top-level windows (a context menu is one of its own)."""
-    return set(xdotool("search", "--onlyvisible", "--class", "ai.tavlo.desktop"))
+from x11 import app_windows, xdotool  # noqa: E402
 
 
 def menu_shows(main_windows, limit=5.0):
