@@ -1,6 +1,109 @@
+// One company of a comparison report: the parent report (cached copy first), polled while the
+// comparison runs or this company's audit is checked.
+import { useEffect, useState } from 'react';
+import { AlertCircleIcon } from 'lucide-react';
+import { projectReport } from '../lib/nativeApi';
+import type { Report } from '../lib/researchRecords';
 import type { ComparableReportReaderSlotProps } from '../lib/researchViews';
+import { Tabs, TabsContent } from '../lib/ui/tabs';
+import { useLatestLoad } from '../lib/useLatestLoad';
+import { AuditView } from './AuditView';
+import { CitedMarkdown } from './CitedMarkdown';
+import { ReaderBody, ReaderError, ReaderHeader, Muted, useRendered, type ReaderTab } from './readerParts';
+import { auditInProgress, auditToShow, findCompany } from './readerState';
+import { asReport, NO_REPORT } from './ReportReader';
+import { cacheReport, readCachedReport } from './reportCache';
 
-/** Placeholder until the comparable reader lands. */
-export function ComparableReportReader(_props: ComparableReportReaderSlotProps) {
-  return null;
+const COMPARABLE_POLL_MS = 6_000;
+
+export function ComparableReportReader({ projectUuid, reportUuid, companyName, onBack }: ComparableReportReaderSlotProps) {
+  const [report, setReport] = useState<Report | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [tab, setTab] = useState<ReaderTab>('summary');
+  const load = useLatestLoad();
+  const poll = useLatestLoad();
+
+  useEffect(() => {
+    poll.cancel();
+    const cached = readCachedReport(reportUuid);
+    setReport(cached);
+    setError(null);
+    setTab('summary');
+    load.run(() => projectReport(projectUuid, reportUuid), {
+      onValue: (value) => {
+        const answer = asReport(value);
+        if (!answer) return void (cached || setError(NO_REPORT));
+        setReport(answer);
+        cacheReport(answer);
+      },
+      onError: (text) => {
+        if (!cached) setError(text);
+      },
+    });
+  }, [projectUuid, reportUuid, companyName, load, poll]);
+
+  const company = findCompany(report, companyName);
+  const polling = report?.status === 'running' || auditInProgress(company?.auditStatus);
+  useEffect(() => {
+    if (!polling) return;
+    const timer = setInterval(
+      () =>
+        poll.run(() => projectReport(projectUuid, reportUuid), {
+          onValue: (value) => {
+            const answer = asReport(value);
+            if (!answer) return;
+            setReport(answer);
+            cacheReport(answer);
+          },
+        }),
+      COMPARABLE_POLL_MS,
+    );
+    return () => clearInterval(timer);
+  }, [polling, projectUuid, reportUuid, poll]);
+
+  const summary = useRendered(company?.summary);
+  const research = useRendered(company?.research);
+  const notable = { source: 'report' as const, label: companyName, projectUuid };
+  const backLabel = report?.name ?? 'Back';
+  const showsTabs = !error && !!company && company.status !== 'failed';
+
+  let body;
+  if (error) body = <ReaderError error={error} showText={false} backLabel="Back" onBack={onBack} />;
+  else if (!report) body = <p className="text-muted-foreground m-0 p-6 text-sm">Loading…</p>;
+  else if (!company && report.status !== 'running')
+    body = (
+      <ReaderBody>
+        <Muted>{companyName} is not part of this comparison.</Muted>
+      </ReaderBody>
+    );
+  else if (company?.status === 'failed')
+    body = (
+      <ReaderBody>
+        <div role="alert" className="border-destructive/40 bg-destructive/10 text-destructive flex items-center gap-2 rounded-lg border px-4 py-3 text-sm">
+          <AlertCircleIcon className="size-4 shrink-0" />
+          Research on {companyName} did not complete. The comprehensive report does not include it.
+        </div>
+      </ReaderBody>
+    );
+  else
+    body = (
+      <ReaderBody>
+        <TabsContent value="summary">
+          {summary ? <CitedMarkdown html={summary} notable={notable} /> : <Muted>Still being written.</Muted>}
+        </TabsContent>
+        <TabsContent value="research">
+          {research ? <CitedMarkdown html={research} notable={notable} /> : <Muted>Still being researched.</Muted>}
+        </TabsContent>
+        <TabsContent value="audit">
+          <AuditView audit={auditToShow(company?.audit, true)} status={company?.auditStatus ?? 'pending'} />
+        </TabsContent>
+      </ReaderBody>
+    );
+
+  return (
+    <Tabs value={tab} onValueChange={(value) => setTab(value as ReaderTab)} className="flex h-full min-h-0 flex-col gap-0">
+      <ReaderHeader backLabel={backLabel} onBack={onBack} title={companyName} tabs={showsTabs} />
+      {body}
+    </Tabs>
+  );
 }
