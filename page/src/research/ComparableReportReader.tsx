@@ -7,11 +7,11 @@ import type { Report } from '../lib/researchRecords';
 import type { ComparableReportReaderSlotProps } from '../lib/researchViews';
 import { Tabs, TabsContent } from '../lib/ui/tabs';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { asReport, NO_REPORT } from './answers';
 import { AuditView } from './AuditView';
 import { CitedMarkdown } from './CitedMarkdown';
 import { ReaderBody, ReaderError, ReaderHeader, Muted, useRendered, type ReaderTab } from './readerParts';
 import { auditInProgress, auditToShow, findCompany } from './readerState';
-import { asReport, NO_REPORT } from './ReportReader';
 import { cacheReport, readCachedReport } from './reportCache';
 
 const COMPARABLE_POLL_MS = 6_000;

@@ -8,6 +8,7 @@ import type { ReportReaderSlotProps } from '../lib/researchViews';
 import { Alert, AlertDescription } from '../lib/ui/alert';
 import { Tabs, TabsContent } from '../lib/ui/tabs';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { asReport, NO_REPORT } from './answers';
 import { AuditView } from './AuditView';
 import { CitedMarkdown } from './CitedMarkdown';
 import { ComparedCompanies } from './ComparedCompanies';
@@ -18,12 +19,6 @@ import { cacheReport, dropCachedReport, readCachedReport } from './reportCache';
 
 const REPORT_POLL_MS = 6_000;
 const AUDIT_POLL_MS = 8_000;
-
-/** What an answer that is not a report reads as. */
-export const NO_REPORT = 'The service answered without a report.';
-
-export const asReport = (value: unknown): Report | null =>
-  value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as Report) : null;
 
 export function ReportReader({ projectUuid, reportUuid, onBack, onOpenComparable }: ReportReaderSlotProps) {
   const [report, setReport] = useState<Report | null>(null);
