@@ -1,17 +1,10 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { renderMarkdown } from '../../../src/lib/markdown';
 import { CitedMarkdown } from '../../../src/research/CitedMarkdown';
 import { deferred, installFakeBridge, type Deferred } from '../../support/fakeBridge';
+import './domEnv';
 
-beforeAll(() => {
-  // The popover measures its anchor; jsdom has no layout.
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
-});
 
 const html = renderMarkdown(
   [

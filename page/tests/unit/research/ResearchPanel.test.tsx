@@ -1,19 +1,13 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { sendPageEvent } from '../../../src/lib/pageEvents';
 import type { ReportItem } from '../../../src/lib/researchRecords';
 import { toast } from '../../../src/lib/ui/sonner';
 import { ResearchPanel } from '../../../src/research/ResearchPanel';
 import { cacheReportList } from '../../../src/research/reportCache';
 import { deferred, installFakeBridge, type Deferred } from '../../support/fakeBridge';
+import './domEnv';
 
-beforeAll(() => {
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
-});
 afterEach(() => vi.restoreAllMocks());
 
 const profile: ReportItem = { uuid: 'r1', cuid: 'c1', name: 'Company profile', status: 'complete', indexState: 'indexed' };

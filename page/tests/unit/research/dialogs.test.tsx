@@ -1,17 +1,11 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { onPageEvent } from '../../../src/lib/pageEvents';
 import { ComparableReview } from '../../../src/research/ComparableReview';
 import { RunDialog, type RunDialogProps } from '../../../src/research/RunDialog';
 import { installFakeBridge } from '../../support/fakeBridge';
+import './domEnv';
 
-beforeAll(() => {
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
-});
 afterEach(() => vi.useRealTimers());
 
 const gatedPreflight = {

@@ -1,18 +1,12 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { Report } from '../../../src/lib/researchRecords';
 import { ComparableReportReader } from '../../../src/research/ComparableReportReader';
 import { cacheReport, readCachedReport } from '../../../src/research/reportCache';
 import { ReportReader } from '../../../src/research/ReportReader';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
+import './domEnv';
 
-beforeAll(() => {
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    unobserve() {}
-    disconnect() {}
-  } as unknown as typeof ResizeObserver;
-});
 
 const finished: Report = {
   uuid: 'r1',
