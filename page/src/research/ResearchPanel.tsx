@@ -338,50 +338,54 @@ export function ResearchPanel({
   // ---- view ---------------------------------------------------------------------------
 
   return (
-    <section className="flex h-full min-h-0 flex-col" aria-label="Research">
-      <header className="flex shrink-0 items-center gap-2 px-3 py-2">
-        <FlaskConicalIcon className="text-muted-foreground size-4" />
-        <h2 className="m-0 flex-1 text-sm font-semibold">Research</h2>
-        {items && items.length > 0 && (
-          <DropdownMenu>
-            <DropdownMenuTrigger asChild>
-              <Button
-                variant="ghost"
-                size="xs"
-                disabled={busy.has('export')}
-                title="Export every report — summary, research and audit — as one file"
-              >
-                {busy.has('export') ? <Loader2Icon className="animate-spin" /> : null}
-                Export all
-                <ChevronDownIcon />
-              </Button>
-            </DropdownMenuTrigger>
-            <DropdownMenuContent>
-              <DropdownMenuItem onSelect={() => exportAll('docx')}>Export as Word</DropdownMenuItem>
-              <DropdownMenuItem onSelect={() => exportAll('pdf')}>Export as PDF</DropdownMenuItem>
-            </DropdownMenuContent>
-          </DropdownMenu>
-        )}
-        <Button variant="outline" size="xs" onClick={() => setCatalogueOpen(true)}>
-          <PlusIcon />
-          Add
-        </Button>
-      </header>
+    <section className="flex h-full min-h-0 flex-col gap-2 px-3 py-3" data-slot="research-panel" aria-label="Research">
+      <div className="flex items-center justify-between gap-2">
+        <h2 className="text-muted-foreground m-0 flex items-center gap-1.5 text-[11px] font-semibold tracking-wider uppercase [&_svg]:size-3.5">
+          <FlaskConicalIcon aria-hidden="true" />
+          Research
+        </h2>
+        <div className="flex items-center gap-1">
+          {items && items.length > 0 && (
+            <DropdownMenu>
+              <DropdownMenuTrigger asChild>
+                <Button
+                  variant="ghost"
+                  size="xs"
+                  disabled={busy.has('export')}
+                  title="Export every report — summary, research and audit — as one file"
+                >
+                  {busy.has('export') && <Loader2Icon className="animate-spin" />}
+                  Export all
+                  <ChevronDownIcon />
+                </Button>
+              </DropdownMenuTrigger>
+              <DropdownMenuContent>
+                <DropdownMenuItem onSelect={() => exportAll('docx')}>Export as Word</DropdownMenuItem>
+                <DropdownMenuItem onSelect={() => exportAll('pdf')}>Export as PDF</DropdownMenuItem>
+              </DropdownMenuContent>
+            </DropdownMenu>
+          )}
+          <Button variant="outline" size="xs" onClick={() => setCatalogueOpen(true)}>
+            <PlusIcon aria-hidden="true" />
+            Add
+          </Button>
+        </div>
+      </div>
       {error && (
-        <p className="text-destructive m-0 px-3 pb-1 text-xs break-words" role="alert">
+        <p className="text-destructive m-0 text-xs break-words" role="alert">
           {error}
         </p>
       )}
       {savedPath && (
-        <p className="text-muted-foreground m-0 truncate px-3 pb-1 text-xs" title={savedPath}>
+        <p className="text-muted-foreground m-0 truncate text-xs" title={savedPath}>
           Saved to {shortSavedPath(savedPath)}
         </p>
       )}
-      <div className="min-h-0 flex-1 overflow-y-auto px-1 pb-2">
+      <div className="-mx-2 min-h-0 flex-1 overflow-y-auto">
         {items === null ? (
-          <p className="text-muted-foreground m-0 px-3 py-2 text-sm">Loading…</p>
+          <p className="text-muted-foreground m-0 px-2 text-xs">Loading…</p>
         ) : items.length === 0 ? (
-          <p className="text-muted-foreground m-0 px-3 py-2 text-sm">Agent findings collect here, each cited back to a source.</p>
+          <p className="text-muted-foreground m-0 px-2 text-xs">Agent findings collect here, each cited back to a source.</p>
         ) : (
           <ul className="m-0 grid gap-0.5 p-0">
             {items.map((item) => (

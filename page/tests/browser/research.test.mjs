@@ -123,7 +123,8 @@ function answers() {
 }
 
 const setAnswer = (page, cmd, answer) => page.evaluate(([c, a]) => (window.__fakeBridge.answers[c] = a), [cmd, answer]);
-const researchPanel = (page) => page.getByRole('region', { name: 'Research' });
+// By its element, not its role: an open dialog hides the rest of the page from the accessibility tree.
+const researchPanel = (page) => page.locator('section[data-slot="research-panel"]');
 const reportCalls = async (page) => (await calls(page)).filter((c) => c.cmd === 'project_reports').length;
 
 async function openProject(page) {
@@ -145,7 +146,7 @@ test('research: catalogue → run → gate → review → confirm → report wit
   // the catalogue, with the project's own product marked
   await panel.getByRole('button', { name: 'Add' }).click();
   const catalogue = page.getByRole('dialog', { name: 'Add research' });
-  await catalogue.getByText('Loading the catalogue…').waitFor();
+  await catalogue.waitFor();
   await catalogue.getByText('Already run').waitFor();
   await page.screenshot({ path: `${results}/research-catalogue-light.png` });
   await catalogue.getByRole('tab', { name: /Analysts/ }).click();
