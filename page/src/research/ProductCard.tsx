@@ -106,7 +106,7 @@ export function ProductCard({ product, selectable, selected, onSelect, projectSt
       {product.description && <p className="text-muted-foreground m-0 text-sm">{product.description}</p>}
       <div className="flex flex-wrap gap-1.5">
         {statusBadge && (
-          <Badge variant="secondary" title="Already on this project — open it under Research, or select this card to run it again.">
+          <Badge variant="outline" className="border-primary/30 bg-primary/10 text-primary" title="Already on this project — open it under Research, or select this card to run it again.">
             <CheckIcon />
             {statusBadge}
           </Badge>

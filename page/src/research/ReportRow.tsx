@@ -65,6 +65,7 @@ export function ReportRow(props: ReportRowProps) {
         role={open ? 'button' : undefined}
         tabIndex={open ? 0 : undefined}
         title={rowTooltip(item)}
+        aria-label={open ? item.name : undefined}
         aria-current={highlighted || undefined}
         data-status={item.status ?? undefined}
         onClick={open ?? undefined}
@@ -147,7 +148,7 @@ function ComparableRows({ item, comparables, loadingComparables, isBusy, ...prop
               disabled={!readable}
               title={readable ? `Open ${comparable.name}` : comparable.name}
               onClick={() => props.onOpenComparable(comparable.name)}
-              className="min-w-0 flex-1 truncate bg-transparent p-0 text-left enabled:cursor-pointer enabled:hover:underline disabled:text-muted-foreground"
+              className="min-w-0 flex-1 truncate rounded-none border-0 bg-transparent p-0 text-left enabled:cursor-pointer enabled:hover:underline disabled:text-muted-foreground"
             >
               {comparable.name}
             </button>

@@ -16,20 +16,30 @@ export function useRendered(text: string | null | undefined): string | null {
 
 export function ReaderHeader({ backLabel, onBack, title, tabs }: { backLabel: string; onBack: () => void; title: string; tabs: boolean }) {
   return (
-    <div className="flex shrink-0 items-center gap-3 border-b px-4 py-2">
-      <Button variant="ghost" size="sm" onClick={onBack} className="shrink-0">
-        <ArrowLeftIcon />
-        {backLabel}
-      </Button>
-      <h2 className="m-0 min-w-0 flex-1 truncate text-base font-semibold" title={title}>
-        {title}
-      </h2>
-      {tabs && (
-        <TabsList variant="line" className="shrink-0">
-          <TabsTrigger value="summary">Summary</TabsTrigger>
-          <TabsTrigger value="research">Research</TabsTrigger>
-          <TabsTrigger value="audit">Audit</TabsTrigger>
+    <div className="grid shrink-0 gap-1 border-b px-2 pt-1">
+      <div className="flex min-w-0 items-center gap-2">
+        <Button variant="ghost" size="sm" onClick={onBack} className="max-w-[45%] shrink-0">
+          <ArrowLeftIcon />
+          <span className="truncate">{backLabel}</span>
+        </Button>
+        <h2 className="m-0 min-w-0 flex-1 truncate text-base font-semibold" title={title}>
+          {title}
+        </h2>
+      </div>
+      {tabs ? (
+        <TabsList variant="line" className="mb-1 px-1">
+          <TabsTrigger value="summary">
+            Summary
+          </TabsTrigger>
+          <TabsTrigger value="research">
+            Research
+          </TabsTrigger>
+          <TabsTrigger value="audit">
+            Audit
+          </TabsTrigger>
         </TabsList>
+      ) : (
+        <div className="h-1" />
       )}
     </div>
   );

@@ -63,6 +63,17 @@ const PROFILE_REPORT = {
   entityFacts: { available: true, provider: 'registry', source: 'Bolagsverket', fields: { legalName: 'Northwind Logistics AB', employees: '1,240' } },
 };
 
+const PEERS_REPORT = {
+  uuid: 'r-peers',
+  name: 'Peer comparison',
+  status: 'running',
+  comparables: [
+    { itemIndex: 0, name: 'Fjord Freight ASA', status: 'completed', summary: 'The closest peer by revenue mix.', auditStatus: 'complete' },
+    { itemIndex: 1, name: 'Baltic Cold Chain Oy', status: 'running', auditStatus: 'pending' },
+    { itemIndex: 2, name: 'Posti Group', status: 'failed', auditStatus: 'failed' },
+  ],
+};
+
 const PREVIEW = {
   url: 'https://www.northwind.example/ir/annual-report',
   host: 'northwind.example',
@@ -196,8 +207,17 @@ test('research: catalogue → run → gate → review → confirm → report wit
   await panel.getByText('Running').waitFor();
   assert.ok((await reportCalls(page)) >= before + 2, 'the confirmation reloads the list directly and through its event');
 
+  // the comparison's companies under its row
+  await setAnswer(page, 'project_report', { value: PEERS_REPORT });
+  await panel.getByRole('button', { name: 'Show the comparable set' }).click();
+  await panel.getByRole('button', { name: 'Fjord Freight ASA', exact: true }).waitFor();
+  assert.equal(await panel.getByRole('button', { name: 'Baltic Cold Chain Oy', exact: true }).isDisabled(), true, 'a running company does not open');
+  await panel.screenshot({ path: `${results}/research-panel-light.png` });
+  await panel.getByRole('button', { name: 'Collapse the comparable set' }).click();
+  await setAnswer(page, 'project_report', { value: PROFILE_REPORT });
+
   // the finished report, and a citation's preview
-  await panel.getByRole('button', { name: 'Company profile' }).click();
+  await panel.locator('[role=button][title="Company profile"]').click();
   const reader = page.getByRole('tabpanel', { name: 'Summary' });
   await reader.getByText('Revenue grew 11% year on year', { exact: false }).waitFor();
   await reader.locator('a[data-label="Annual report 2025"]').click();
