@@ -8,6 +8,7 @@ import { Badge } from '../lib/ui/badge';
 import { Button } from '../lib/ui/button';
 import { Input } from '../lib/ui/input';
 import { isDuplicateDomain } from './review';
+import { ErrorLine } from './ErrorLine';
 
 export interface AddComparableProps {
   projectUuid: string;
@@ -111,11 +112,7 @@ export function AddComparable({ projectUuid, reportUuid, added, onAdd, onRemove 
           )}
         </Button>
       </div>
-      {error && (
-        <p className="text-destructive m-0 text-xs" role="alert">
-          {error}
-        </p>
-      )}
+      <ErrorLine text={error} className="text-xs" />
     </section>
   );
 }

@@ -12,6 +12,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { catalogueProductsOf } from './answers';
 import { CATALOGUE_TABS, matchesFilter } from './catalogue';
 import { ProductCard } from './ProductCard';
+import { ErrorLine } from './ErrorLine';
 
 export interface CatalogueDialogProps {
   open: boolean;
@@ -57,9 +58,7 @@ export function CatalogueDialog({ open, onOpenChange, onProject = {}, subjectKin
           </DialogDescription>
         </DialogHeader>
         {loadError ? (
-          <p className="text-destructive m-0 text-sm" role="alert">
-            Couldn’t load the catalogue: {loadError}
-          </p>
+          <ErrorLine text={`Couldn’t load the catalogue: ${loadError}`} />
         ) : !products ? (
           <p className="text-muted-foreground m-0 inline-flex items-center gap-2 text-sm">
             <Loader2Icon className="size-4 animate-spin" />

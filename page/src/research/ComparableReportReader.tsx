@@ -1,65 +1,31 @@
 // One company of a comparison report: the parent report (cached copy first), polled while the
 // comparison runs or this company's audit is checked.
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { AlertCircleIcon } from 'lucide-react';
-import { projectReport } from '../lib/nativeApi';
-import type { Report } from '../lib/researchRecords';
 import type { ComparableReportReaderSlotProps } from '../lib/researchViews';
 import { Tabs, TabsContent } from '../lib/ui/tabs';
-import { useLatestLoad } from '../lib/useLatestLoad';
-import { asReport, NO_REPORT } from './answers';
 import { AuditView } from './AuditView';
 import { CitedMarkdown } from './CitedMarkdown';
 import { ReaderBody, ReaderError, ReaderHeader, Muted, useRendered, type ReaderTab } from './readerParts';
 import { auditInProgress, auditToShow, findCompany } from './readerState';
-import { cacheReport, readCachedReport } from './reportCache';
+import { useCachedReport, useReportPoll } from './useCachedReport';
 
 const COMPARABLE_POLL_MS = 6_000;
 
 export function ComparableReportReader({ projectUuid, reportUuid, companyName, onBack }: ComparableReportReaderSlotProps) {
-  const [report, setReport] = useState<Report | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const cachedReport = useCachedReport(projectUuid, reportUuid, false, companyName);
+  const { report, error } = cachedReport;
   const [tab, setTab] = useState<ReaderTab>('summary');
-  const load = useLatestLoad();
-  const poll = useLatestLoad();
-
-  useEffect(() => {
-    poll.cancel();
-    const cached = readCachedReport(reportUuid);
-    setReport(cached);
-    setError(null);
+  // Every load, another company's or another report's, starts on the summary.
+  const loadKey = `${projectUuid}\n${reportUuid}\n${companyName}`;
+  const [shownKey, setShownKey] = useState(loadKey);
+  if (shownKey !== loadKey) {
+    setShownKey(loadKey);
     setTab('summary');
-    load.run(() => projectReport(projectUuid, reportUuid), {
-      onValue: (value) => {
-        const answer = asReport(value);
-        if (!answer) return void (cached || setError(NO_REPORT));
-        setReport(answer);
-        cacheReport(answer);
-      },
-      onError: (text) => {
-        if (!cached) setError(text);
-      },
-    });
-  }, [projectUuid, reportUuid, companyName, load, poll]);
-
+  }
   const company = findCompany(report, companyName);
   const polling = report?.status === 'running' || auditInProgress(company?.auditStatus);
-  useEffect(() => {
-    if (!polling) return;
-    const timer = setInterval(
-      () =>
-        poll.run(() => projectReport(projectUuid, reportUuid), {
-          onValue: (value) => {
-            const answer = asReport(value);
-            if (!answer) return;
-            setReport(answer);
-            cacheReport(answer);
-          },
-        }),
-      COMPARABLE_POLL_MS,
-    );
-    return () => clearInterval(timer);
-  }, [polling, projectUuid, reportUuid, poll]);
+  useReportPoll(polling, COMPARABLE_POLL_MS, projectUuid, reportUuid, cachedReport, true);
 
   const summary = useRendered(company?.summary);
   const research = useRendered(company?.research);

@@ -13,6 +13,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { AddComparable } from './AddComparable';
 import { companiesLabel, companyCount, confirmationList, runAgentsLabel, toggleName } from './review';
+import { ErrorLine } from './ErrorLine';
 
 export interface ComparableReviewProps {
   projectUuid: string;
@@ -179,11 +180,7 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
                 {gate.listIsPartial && <p className="text-muted-foreground m-0 text-xs">This set is deliberately partial — see the note above.</p>}
               </div>
             )}
-            {error && (
-              <p className="text-destructive m-0 text-sm" role="alert">
-                {error}
-              </p>
-            )}
+            <ErrorLine text={error} />
             <DialogFooter>
               <Button variant="outline" onClick={() => onOpenChange(false)}>
                 Not yet
@@ -213,11 +210,7 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
                 ))}
               </ul>
             </div>
-            {error && (
-              <p className="text-destructive m-0 text-sm" role="alert">
-                {error}
-              </p>
-            )}
+            <ErrorLine text={error} />
             <DialogFooter>
               <Button variant="outline" disabled={confirming} onClick={() => setStep('select')}>
                 Back

@@ -1,60 +1,44 @@
 // One catalogue product as a selectable card, with its price, badges and how it runs.
 import type { KeyboardEvent } from 'react';
-import { CheckIcon, InfoIcon, LandmarkIcon } from 'lucide-react';
+import { CheckIcon, LandmarkIcon } from 'lucide-react';
 import type { CatalogueProduct } from '../lib/researchRecords';
 import { Badge } from '../lib/ui/badge';
-import { Button } from '../lib/ui/button';
-import { Popover, PopoverContent, PopoverTrigger } from '../lib/ui/popover';
 import { cn } from '../lib/utils';
+import { InfoPopover } from './InfoPopover';
 import { normalizeStages, priceLabel, projectStatusLabel, requiredEntryFields, stageDisplayName } from './catalogue';
 
 export function ProductStagesPopover({ product }: { product: CatalogueProduct }) {
   const stages = normalizeStages(product.stages);
   const supplied = requiredEntryFields(product);
   return (
-    <Popover>
-      <PopoverTrigger asChild>
-        <Button
-          variant="ghost"
-          size="icon-xs"
-          aria-label={`How ${product.name} works`}
-          onClick={(e) => e.stopPropagation()}
-          onKeyDown={(e) => e.stopPropagation()}
-        >
-          <InfoIcon />
-        </Button>
-      </PopoverTrigger>
-      <PopoverContent align="start" className="grid w-80 gap-3 text-sm" onClick={(e) => e.stopPropagation()}>
-        {stages.length > 0 && (
-          <div className="grid gap-1.5">
-            <div className="text-muted-foreground text-xs font-medium">
-              How it runs · {stages.length} {stages.length === 1 ? 'stage' : 'stages'}
-            </div>
-            <ol className="m-0 grid list-none gap-1 p-0">
-              {stages.map((stage, i) => (
-                <li key={i} className="flex gap-2">
-                  <span className="text-muted-foreground tabular-nums">{i + 1}.</span>
-                  <span>{stageDisplayName(stage.name, product.name)}</span>
-                </li>
-              ))}
-            </ol>
+    <InfoPopover label={`How ${product.name} works`} align="start" contentClassName="w-80 gap-3">
+      {stages.length > 0 && (
+        <div className="grid gap-1.5">
+          <div className="text-muted-foreground text-xs font-medium">
+            How it runs · {stages.length} {stages.length === 1 ? 'stage' : 'stages'}
           </div>
-        )}
-        {supplied.length > 0 && (
-          <div className="grid gap-1.5">
-            <div className="text-muted-foreground text-xs font-medium">You supply</div>
-            <ul className="m-0 grid list-disc gap-1 pl-5">
-              {supplied.map((field) => (
-                <li key={field.name}>{field.description || field.name}</li>
-              ))}
-            </ul>
-          </div>
-        )}
-        {stages.length === 0 && supplied.length === 0 && (
-          <p className="text-muted-foreground m-0">No stages are listed for this product.</p>
-        )}
-      </PopoverContent>
-    </Popover>
+          <ol className="m-0 grid list-none gap-1 p-0">
+            {stages.map((stage, i) => (
+              <li key={i} className="flex gap-2">
+                <span className="text-muted-foreground tabular-nums">{i + 1}.</span>
+                <span>{stageDisplayName(stage.name, product.name)}</span>
+              </li>
+            ))}
+          </ol>
+        </div>
+      )}
+      {supplied.length > 0 && (
+        <div className="grid gap-1.5">
+          <div className="text-muted-foreground text-xs font-medium">You supply</div>
+          <ul className="m-0 grid list-disc gap-1 pl-5">
+            {supplied.map((field) => (
+              <li key={field.name}>{field.description || field.name}</li>
+            ))}
+          </ul>
+        </div>
+      )}
+      {stages.length === 0 && supplied.length === 0 && <p className="text-muted-foreground m-0">No stages are listed for this product.</p>}
+    </InfoPopover>
   );
 }
 

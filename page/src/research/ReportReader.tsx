@@ -1,70 +1,28 @@
 // One whole report in the workspace's left pane: the cached copy at once, then the service's answer,
 // polled while the report runs or its audit is checked; Summary, Research and Audit tabs.
-import { useEffect, useRef, useState } from 'react';
+import { useRef, useState } from 'react';
 import { AlertCircleIcon, InfoIcon, Loader2Icon } from 'lucide-react';
-import { projectReport } from '../lib/nativeApi';
-import type { Report } from '../lib/researchRecords';
 import type { ReportReaderSlotProps } from '../lib/researchViews';
 import { Alert, AlertDescription } from '../lib/ui/alert';
 import { Tabs, TabsContent } from '../lib/ui/tabs';
-import { useLatestLoad } from '../lib/useLatestLoad';
-import { asReport, NO_REPORT } from './answers';
 import { AuditView } from './AuditView';
 import { CitedMarkdown } from './CitedMarkdown';
 import { ComparedCompanies } from './ComparedCompanies';
 import { EntityRecord } from './EntityRecord';
 import { ReaderBody, ReaderError, ReaderHeader, Muted, useRendered, type ReaderTab } from './readerParts';
-import { auditInProgress, auditToShow, datafeedLabelOf, isNotFoundError } from './readerState';
-import { cacheReport, dropCachedReport, readCachedReport } from './reportCache';
+import { auditInProgress, auditToShow, datafeedLabelOf } from './readerState';
+import { useCachedReport, useReportPoll } from './useCachedReport';
 
 const REPORT_POLL_MS = 6_000;
 const AUDIT_POLL_MS = 8_000;
 
 export function ReportReader({ projectUuid, reportUuid, onBack, onOpenComparable }: ReportReaderSlotProps) {
-  const [report, setReport] = useState<Report | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  const cachedReport = useCachedReport(projectUuid, reportUuid, true);
+  const { report, error } = cachedReport;
   const [tab, setTab] = useState<ReaderTab>('summary');
-  const load = useLatestLoad();
-  const poll = useLatestLoad();
   const entityRef = useRef<HTMLDivElement>(null);
-
-  useEffect(() => {
-    poll.cancel();
-    const cached = readCachedReport(reportUuid);
-    setReport(cached);
-    setError(null);
-    load.run(() => projectReport(projectUuid, reportUuid), {
-      onValue: (value) => {
-        const answer = asReport(value);
-        if (!answer) return setError(NO_REPORT);
-        setReport(answer);
-        cacheReport(answer);
-      },
-      onError: (text) => {
-        if (isNotFoundError(text)) {
-          dropCachedReport(reportUuid);
-          setReport(null);
-          setError(text);
-        } else if (!cached) {
-          setError(text);
-        }
-      },
-    });
-  }, [projectUuid, reportUuid, load, poll]);
-
-  const running = report?.status === 'running';
-  const auditBusy = auditInProgress(report?.auditStatus);
-  useEffect(() => {
-    const tick = () =>
-      poll.run(() => projectReport(projectUuid, reportUuid), {
-        onValue: (value) => {
-          const answer = asReport(value);
-          if (answer) setReport(answer);
-        },
-      });
-    const timers = [running && setInterval(tick, REPORT_POLL_MS), auditBusy && setInterval(tick, AUDIT_POLL_MS)];
-    return () => timers.forEach((timer) => timer && clearInterval(timer));
-  }, [running, auditBusy, projectUuid, reportUuid, poll]);
+  useReportPoll(report?.status === 'running', REPORT_POLL_MS, projectUuid, reportUuid, cachedReport, false);
+  useReportPoll(auditInProgress(report?.auditStatus), AUDIT_POLL_MS, projectUuid, reportUuid, cachedReport, false);
 
   const summary = useRendered(report?.markdown);
   const research = useRendered(report?.research);

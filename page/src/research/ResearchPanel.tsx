@@ -42,6 +42,7 @@ import { cacheReportList, comparableReportMarkdown, fullReportMarkdown, readCach
 import { ReportRow } from './ReportRow';
 import type { DownloadFormat } from './RowTools';
 import { RunDialog } from './RunDialog';
+import { ErrorLine } from './ErrorLine';
 
 interface RunRequest {
   sku: string;
@@ -371,11 +372,7 @@ export function ResearchPanel({
           </Button>
         </div>
       </div>
-      {error && (
-        <p className="text-destructive m-0 text-xs break-words" role="alert">
-          {error}
-        </p>
-      )}
+      <ErrorLine text={error} className="text-xs" />
       {savedPath && (
         <p className="text-muted-foreground m-0 truncate text-xs" title={savedPath}>
           Saved to {shortSavedPath(savedPath)}

@@ -27,6 +27,7 @@ import {
   stripOptionalPrefix,
   type Answers,
 } from './catalogue';
+import { ErrorLine } from './ErrorLine';
 
 export interface RunDialogProps {
   projectUuid: string;
@@ -233,11 +234,7 @@ export function RunDialog(props: RunDialogProps) {
               )}
             </>
           )}
-          {error && (
-            <p className="text-destructive m-0 text-sm" role="alert">
-              {error}
-            </p>
-          )}
+          <ErrorLine text={error} />
         </div>
         <DialogFooter>
           {waitingFor ? (
