@@ -191,7 +191,6 @@ void advance(Json& data, const std::string& project_uuid, Json& report, int64_t 
     }
     if (gated) {
         const int64_t confirmed = timeline.value("confirmedAt", now);
-        report["providerStatus"] = "running";
         for (auto& company : report["comparables"]) {
             const int64_t at = confirmed + kFirstComparableAt + kComparableGap * companies;
             research_done = at;
@@ -214,9 +213,10 @@ void advance(Json& data, const std::string& project_uuid, Json& report, int64_t 
         if (companies == 0)
             research_done = confirmed + kFirstComparableAt;
     } else {
-        report["providerStatus"] = now - started < kQueuedFor ? "queued" : "running";
         research_done = started + kPlainFinalizingAt;
     }
+    if (report["status"] == "running")
+        report["providerStatus"] = !gated && now - started < kQueuedFor ? "queued" : "running";
     if (now < research_done)
         return;
     if (now < research_done + kCompleteAfterFinalizing) {
