@@ -1,10 +1,14 @@
 // Throughput of the event-stream reader on a large recorded-style stream: a long chat answer and an
 // artifact generation (many small "delta" blocks, some citations, CRLF and LF framing, multi-byte
-// text), fed in chunks of the sizes a TLS connection typically delivers. Prints MB/s and events/s.
+// text), fed in chunks of the sizes a TLS connection typically delivers. Prints MB/s and events/s, and
+// the reader's speed as a share of a bare reference measured in the same run: a memchr scan for line
+// feeds over the same bytes in the same chunks (the least any reader of the stream has to do).
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <string>
+#include <algorithm>
 #include <vector>
 
 #include "api/event_stream.h"
@@ -49,12 +53,34 @@ Figures run(const std::string& stream, size_t chunk_size, tavlo::DataLineRule ru
     return {elapsed.count(), events};
 }
 
+// The bare reference: every line feed found with memchr, nothing else.
+double memchr_seconds(const std::string& stream, size_t chunk_size) {
+    size_t lines = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (size_t at = 0; at < stream.size(); at += chunk_size) {
+        const char* p = stream.data() + at;
+        const char* end = p + std::min(chunk_size, stream.size() - at);
+        while (const void* lf = std::memchr(p, '\n', end - p)) {
+            ++lines;
+            p = static_cast<const char*>(lf) + 1;
+        }
+    }
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (lines == 0)
+        std::printf("no lines?\n");
+    return elapsed.count();
+}
+
 }  // namespace
 
 int main() {
     const std::string stream = synthetic_stream(32 * 1024 * 1024);
     std::printf("event-stream reader: %.1f MiB synthetic stream\n", stream.size() / (1024.0 * 1024.0));
     for (size_t chunk : {size_t{1} << 10, size_t{16} << 10, size_t{1} << 20}) {
+        double bare = 1e9;
+        for (int round = 0; round < 3; ++round)
+            bare = std::min(bare, memchr_seconds(stream, chunk));
+        std::printf("  chunks of %7zu B, memchr scan (reference): %8.1f MB/s\n", chunk, stream.size() / bare / 1e6);
         for (auto rule : {tavlo::DataLineRule::DropOneLeadingSpace, tavlo::DataLineRule::TrimWhiteSpace}) {
             Figures best{1e9, 0};
             for (int round = 0; round < 2; ++round) {
@@ -62,9 +88,10 @@ int main() {
                 if (f.seconds < best.seconds)
                     best = f;
             }
-            std::printf("  chunks of %7zu B, %-22s %8.1f MB/s %12.0f events/s (%zu events)\n", chunk,
-                        rule == tavlo::DataLineRule::TrimWhiteSpace ? "trimmed data lines:" : "one-space data lines:",
-                        stream.size() / best.seconds / 1e6, best.events / best.seconds, best.events);
+            std::printf("  chunks of %7zu B, %-22s %8.1f MB/s %12.0f events/s (%zu events), %5.1f %% of memchr\n",
+                        chunk, rule == tavlo::DataLineRule::TrimWhiteSpace ? "trimmed data lines:" : "one-space data lines:",
+                        stream.size() / best.seconds / 1e6, best.events / best.seconds, best.events,
+                        100.0 * bare / best.seconds);
         }
     }
     return 0;

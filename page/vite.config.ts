@@ -3,8 +3,8 @@ import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 
-// The native shell embeds dist/ and looks its files up by these fixed shapes:
-// index.html, assets/index-<hash>.js, assets/index-<hash>.css, assets/tavlo-logo-<hash>.png.
+// The native shell embeds dist/: index.html, the entry module assets/index-<hash>.js, one chunk per
+// feature view loaded on first use (assets/<name>-<hash>.js), assets/index-<hash>.css and the wordmark.
 export default defineConfig({
   plugins: [react(), tailwindcss()],
   base: '/',
@@ -16,8 +16,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     rolldownOptions: {
       output: {
-        codeSplitting: false,
         entryFileNames: 'assets/index-[hash].js',
+        chunkFileNames: 'assets/[name]-[hash].js',
         // The one style sheet is named after the entry, like the script.
         assetFileNames: (asset) =>
           asset.names.some((name) => name.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',

@@ -1,55 +1,87 @@
 #include "api/event_stream.h"
 
+#include <cstring>
+
 #include "common/utf8_text.h"
 
 namespace tavlo {
 
 namespace {
 
-bool starts_with(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
+// A byte-order mark may open the stream; it is not part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The index in `bytes` of the last byte of the first block end (LF LF or LF CR LF), where `before`
+// holds the bytes of the unfinished block that came earlier; npos when the bytes so far cannot tell.
+size_t find_block_end(std::string_view before, std::string_view bytes) {
+    // An end that began in the earlier bytes.
+    if (before.ends_with('\n')) {
+        if (bytes.starts_with('\n'))
+            return 0;
+        if (bytes.starts_with("\r\n"))
+            return 1;
+    } else if (before.ends_with("\n\r") && bytes.starts_with('\n')) {
+        return 0;
+    }
+    size_t from = 0;
+    while (from < bytes.size()) {
+        const void* found = std::memchr(bytes.data() + from, '\n', bytes.size() - from);
+        if (!found)
+            return std::string_view::npos;
+        size_t lf = static_cast<const char*>(found) - bytes.data();
+        if (lf + 1 >= bytes.size())
+            return std::string_view::npos;
+        if (bytes[lf + 1] == '\n')
+            return lf + 1;
+        if (bytes[lf + 1] == '\r') {
+            if (lf + 2 >= bytes.size())
+                return std::string_view::npos;
+            if (bytes[lf + 2] == '\n')
+                return lf + 2;
+        }
+        from = lf + 1;
+    }
+    return std::string_view::npos;
+}
+
+// Unicode white space at either end is dropped; the common case of none is decided from two bytes.
+std::string_view trim(std::string_view text) {
+    auto plain = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
+    if (!text.empty() && plain(text.front()) && plain(text.back()))
+        return text;
+    return trim_unicode_space(text);
+}
 
 }  // namespace
 
 EventStreamReader::EventStreamReader(DataLineRule rule, EventSink sink) : m_rule(rule), m_sink(std::move(sink)) {}
 
 Result<void> EventStreamReader::feed(std::string_view chunk) {
-    m_buffer.append(chunk);
-    for (;;) {
-        size_t lf = m_buffer.find('\n', m_scan_from);
-        if (lf == std::string::npos) {
-            m_scan_from = m_buffer.size();
-            break;
-        }
-        // A block end is LF LF or LF CR LF; wait for more bytes when they cannot decide yet.
-        size_t end = std::string::npos;
-        if (lf + 1 >= m_buffer.size()) {
-            m_scan_from = lf;
-            break;
-        }
-        if (m_buffer[lf + 1] == '\n') {
-            end = lf + 1;
-        } else if (m_buffer[lf + 1] == '\r') {
-            if (lf + 2 >= m_buffer.size()) {
-                m_scan_from = lf;
-                break;
-            }
-            if (m_buffer[lf + 2] == '\n')
-                end = lf + 2;
-        }
-        if (end == std::string::npos) {
-            m_scan_from = lf + 1;
-            continue;
-        }
-        std::string_view block(m_buffer.data() + m_block_start, end + 1 - m_block_start);
-        m_block_start = end + 1;
-        m_scan_from = m_block_start;
-        read_block(block);
+    if (!m_start_checked) {
+        m_buffer.append(chunk);
+        if (m_buffer.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(m_buffer))
+            return {};  // too few bytes to tell yet
+        m_start_checked = true;
+        std::string opening = std::move(m_buffer);
+        m_buffer.clear();
+        return feed(std::string_view(opening).substr(opening.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0));
     }
-    // Drop what has been read once it outweighs the rest, so the buffer stays linear in cost.
-    if (m_block_start > 0 && m_block_start >= m_buffer.size() / 2) {
-        m_buffer.erase(0, m_block_start);
-        m_scan_from -= m_block_start;
-        m_block_start = 0;
+    // Blocks that lie wholly inside the chunk are read where they are; only an unfinished block is
+    // kept, and completed from the next chunks.
+    while (!chunk.empty()) {
+        size_t end = find_block_end(m_buffer, chunk);
+        if (end == std::string_view::npos) {
+            m_buffer.append(chunk);
+            break;
+        }
+        if (m_buffer.empty()) {
+            read_block(chunk.substr(0, end + 1));
+        } else {
+            m_buffer.append(chunk.substr(0, end + 1));
+            read_block(m_buffer);
+            m_buffer.clear();
+        }
+        chunk.remove_prefix(end + 1);
     }
     if (unfinished_bytes() > kMaxUnfinishedBlock)
         return fail("an event block grew past " + std::to_string(kMaxUnfinishedBlock / (1024 * 1024)) +
@@ -59,34 +91,39 @@ Result<void> EventStreamReader::feed(std::string_view chunk) {
 
 void EventStreamReader::read_block(std::string_view raw_block) {
     // Blocks are cut on bytes and a line feed never occurs inside a multi-byte character, so a
-    // character split across chunks is whole here.
-    std::string block = decode_utf8_lossy(raw_block);
-    std::string name = "message";
-    std::string data;
-    std::string_view rest(block);
+    // character split across chunks is whole here. Only a malformed block is copied.
+    std::string repaired;
+    std::string_view block = raw_block;
+    if (!is_valid_utf8(raw_block)) {
+        repaired = decode_utf8_lossy(raw_block);
+        block = repaired;
+    }
+    std::string_view name = "message";
+    m_data.clear();
+    std::string_view rest = block;
     while (!rest.empty()) {
         size_t lf = rest.find('\n');
         std::string_view line = rest.substr(0, lf);
         rest = lf == std::string_view::npos ? std::string_view{} : rest.substr(lf + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        if (starts_with(line, "event:")) {
-            name = std::string(trim_unicode_space(line.substr(6)));
-        } else if (starts_with(line, "data:")) {
+        if (line.starts_with("data:")) {
             std::string_view value = line.substr(5);
             if (m_rule == DataLineRule::TrimWhiteSpace)
-                value = trim_unicode_space(value);
+                value = trim(value);
             else if (!value.empty() && value.front() == ' ')
                 value.remove_prefix(1);
-            data.append(value);
+            m_data.append(value);
+        } else if (line.starts_with("event:")) {
+            name = trim(line.substr(6));
         }
     }
-    if (data.empty())
+    if (m_data.empty())
         return;
-    auto parsed = parse_json(data);
+    auto parsed = parse_json(m_data);
     if (!parsed.ok())
         return;
-    m_sink(StreamEvent{std::move(name), parsed.release_value()});
+    m_sink(StreamEvent{std::string(name), parsed.release_value()});
 }
 
 }  // namespace tavlo

@@ -7,7 +7,8 @@
 // Framing: a block ends at a line feed followed by a line feed or by CR LF. Inside a block, "event:"
 // names the event ("message" when absent) and the "data:" lines, joined with nothing between them,
 // form the data, parsed as JSON. Comments, "id:", "retry:" and unknown fields are ignored; so are
-// blocks whose data is empty or not JSON. An unfinished block at the end of the body is dropped.
+// blocks whose data is empty or not JSON. An unfinished block at the end of the body is dropped. One
+// byte-order mark at the very start of the stream is skipped.
 
 #include <cstddef>
 #include <functional>
@@ -46,16 +47,16 @@ public:
     Result<void> feed(std::string_view chunk);
 
     // Bytes received but not yet cut off as a block (what the end of the body drops).
-    size_t unfinished_bytes() const { return m_buffer.size() - m_block_start; }
+    size_t unfinished_bytes() const { return m_buffer.size(); }
 
 private:
     void read_block(std::string_view block);
 
     DataLineRule m_rule;
     EventSink m_sink;
-    std::string m_buffer;
-    size_t m_block_start = 0;  // start of the unfinished block in m_buffer
-    size_t m_scan_from = 0;    // where the search for the next block end resumes
+    std::string m_buffer;          // the unfinished block (only ever one)
+    bool m_start_checked = false;  // whether a leading byte-order mark has been looked for
+    std::string m_data;            // the data of the block being read, kept for its capacity
 };
 
 }  // namespace tavlo

@@ -17,6 +17,10 @@ constexpr int64_t kRenewalMarginSeconds = 60;
 constexpr const char* kCannotRenew = "Your session can't be renewed — sign in again.";
 constexpr const char* kExpired = "Your session expired — sign in again.";
 
+// Only the sign-in service refusing the refresh token ends the session. No answer, a server error, a
+// time-out (408) or throttling (429) is a passing fault: the tokens stay and the next call tries again.
+bool refresh_refused(int status) { return status >= 400 && status <= 499 && status != 408 && status != 429; }
+
 uint64_t now_seconds(const Clock& clock) {
     const int64_t now = clock.now_unix_seconds();
     return now < 0 ? 0 : static_cast<uint64_t>(now);
@@ -61,13 +65,17 @@ Result<std::string> refresh_session(CommandContext& context) {
     }
 
     const AuthConfig config = AuthConfig::load(context.hosts);
+    int status = 0;
     auto answer = request_tokens(context, config,
                                  {
                                      {"grant_type", "refresh_token"},
                                      {"refresh_token", *tokens->refresh_token},
                                      {"client_id", config.client_id},
-                                 });
+                                 },
+                                 &status);
     if (!answer.ok()) {
+        if (!refresh_refused(status))
+            return fail("token refresh failed (" + answer.error() + ")");
         invalidate_session_of(context, generation, kExpired);
         return fail("token refresh failed (" + answer.error() + ") — sign in again");
     }

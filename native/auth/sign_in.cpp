@@ -54,7 +54,8 @@ Result<void> start_sign_in(CommandContext& context) {
     return {};
 }
 
-Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& config, const QueryPairs& form) {
+Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& config, const QueryPairs& form,
+                                    int* answered_status) {
     HttpRequest request;
     request.method = "POST";
     request.url = config.token_url;
@@ -65,6 +66,8 @@ Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& c
     request.on_head = [&head_status](int status) { head_status = status; };
 
     auto answer = context.http.send(request);
+    if (answered_status)
+        *answered_status = std::holds_alternative<HttpResponse>(answer) ? std::get<HttpResponse>(answer).status : head_status;
     if (auto* failure = std::get_if<HttpFailure>(&answer)) {
         if (!failure->head_received)
             return fail("token request failed: " + error_own_text(*failure));

@@ -38,6 +38,8 @@ void handle_callback(CommandContext context, std::string code, std::string verif
 //   "token request failed: " + the transport's text           (no answer)
 //   "token endpoint returned " + status + ": " + body          (status outside 2xx)
 //   "token response parse failed: " + description              (unreadable answer)
-Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& config, const QueryPairs& form);
+// `answered_status`, when given, receives the HTTP status of the answer (0 when none arrived).
+Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& config, const QueryPairs& form,
+                                    int* answered_status = nullptr);
 
 }  // namespace tavlo

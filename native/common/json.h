@@ -45,15 +45,9 @@ inline bool json_nesting_within(std::string_view text, int limit) {
     return true;
 }
 
-// Parses text as JSON; the error is the parser's description.
-inline Result<Json> parse_json(std::string_view text) {
-    if (!json_nesting_within(text, kMaxJsonDepth))
-        return fail("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
-    try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        return fail(e.what());
-    }
-}
+// Parses text as JSON; the error is the parser's description. Small documents of the common shapes
+// (objects, arrays, strings without \u escapes, integers, literals) take a direct path that builds the
+// same value nlohmann's parser would; anything else, and every error, goes through nlohmann's parser.
+Result<Json> parse_json(std::string_view text);
 
 }  // namespace tavlo

@@ -2,7 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
+
+#include <idn2.h>
 
 namespace tavlo {
 
@@ -299,6 +303,39 @@ Result<std::string> parse_ipv6(std::string_view in) {
     return out;
 }
 
+bool has_ace_label(std::string_view domain) {
+    for (size_t start = 0; start <= domain.size();) {
+        size_t dot = domain.find('.', start);
+        std::string_view label = domain.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+        if (lower(label.substr(0, 4)) == "xn--")
+            return true;
+        if (dot == std::string_view::npos)
+            break;
+        start = dot + 1;
+    }
+    return false;
+}
+
+// The Standard's domain to ASCII (UTS #46 non-transitional processing, hyphens and STD3 rules not
+// checked, bidi and joiner rules checked). Plain ASCII names without an encoded label only need lower
+// case; libidn2 maps the rest (it checks hyphens too, so it is kept to the names that need it).
+Result<std::string> domain_to_ascii(const std::string& domain) {
+    bool ascii = true;
+    for (unsigned char c : domain)
+        ascii = ascii && c < 0x80;
+    if (ascii && !has_ace_label(domain))
+        return lower(domain);
+    char* mapped = nullptr;
+    int status = idn2_to_ascii_8z(domain.c_str(), &mapped, IDN2_NONTRANSITIONAL);
+    std::unique_ptr<char, decltype(&idn2_free)> owned(mapped, &idn2_free);
+    if (status != IDN2_OK)
+        return fail(std::string("invalid international domain name (") + idn2_strerror(status) + ")");
+    std::string out = lower(owned.get());
+    if (out.empty())
+        return fail("empty host");
+    return out;
+}
+
 Result<std::string> parse_host(std::string_view text, bool special) {
     if (!text.empty() && text.front() == '[') {
         if (text.back() != ']')
@@ -312,13 +349,10 @@ Result<std::string> parse_host(std::string_view text, bool special) {
                 return fail("invalid host");
         return encoded(text, EncodeSet::C0Control);
     }
-    std::string domain = lower(percent_decode(text));
-    for (unsigned char c : domain) {
-        if (c >= 0x80)
-            return fail("international domain names are not supported");
+    std::string domain = TRY(domain_to_ascii(percent_decode(text)));
+    for (unsigned char c : domain)
         if (is_forbidden_domain_code_point(c))
             return fail("invalid host");
-    }
     if (domain.empty())
         return fail("empty host");
     if (ends_in_number(domain))

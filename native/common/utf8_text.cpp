@@ -1,6 +1,7 @@
 #include "common/utf8_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace tavlo {
 
@@ -65,6 +66,31 @@ bool is_unicode_space(uint32_t c) {
 }
 
 }  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+        if (i + 8 <= bytes.size()) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        size_t bad = 1;
+        size_t length = valid_sequence_length(bytes, i, bad);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+size_t utf8_sequence_length(std::string_view bytes, size_t i) {
+    size_t bad = 1;
+    return valid_sequence_length(bytes, i, bad);
+}
 
 std::string decode_utf8_lossy(std::string_view bytes) {
     std::string out;

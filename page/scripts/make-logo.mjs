@@ -28,7 +28,9 @@ const shapes = [
   seg(266, 18, 266, baseline),
   ring(306, mid, xHeight / 2),
 ];
-const bars = [[24, 56], [41, 44], [58, 32]]; // x and top of white bars rising to y 74
+// x and top of the bars rising to y 74. They are cut out of the square (transparent), not painted white:
+// the dark theme draws the wordmark as a flat light silhouette, and only cut-outs survive that.
+const bars = [[24, 56], [41, 44], [58, 32]];
 
 function distanceToSegment(px, py, s) {
   const dx = s.x2 - s.x1, dy = s.y2 - s.y1;
@@ -44,7 +46,7 @@ function insideBlock(px, py, b) {
 
 function sample(px, py) {
   for (const [x, top] of bars) {
-    if (px >= x && px <= x + 10 && py >= top && py <= 74) return [255, 255, 255, 255];
+    if (px >= x && px <= x + 10 && py >= top && py <= 74) return null;
   }
   for (const s of shapes) {
     let hit = false;

@@ -1,10 +1,7 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
+// The entry module: small on purpose. It asks for the session status at once and loads the
+// interface (React and the frame) as a chunk of its own meanwhile.
 import './styles.css';
-import { AppRoot } from './shell/AppRoot';
+import { requestStatusEarly } from './lib/startupStatus';
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <AppRoot />
-  </StrictMode>,
-);
+requestStatusEarly();
+void import('./shell/mountApp').then(({ mountApp }) => mountApp(document.getElementById('root')!));

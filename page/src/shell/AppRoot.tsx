@@ -3,6 +3,7 @@ import logoUrl from '../assets/tavlo-logo.png';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import type { AuthStatus, Project, SessionInfo, UserProfile } from '../lib/types';
+import { firstAuthStatus } from '../lib/startupStatus';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { Toaster } from '../lib/ui/sonner';
 import { SessionGate } from '../session/SessionGate';
@@ -65,7 +66,7 @@ export function AppRoot() {
         (reason: unknown) => mounted && setError(errorText(reason)),
       );
 
-    statusLoad.run(nativeApi.authStatus, {
+    statusLoad.run(firstAuthStatus, {
       onValue: applyStatus,
       onError: (message) => {
         setSession('signed-out');

@@ -126,12 +126,13 @@ export function Rail(props: RailProps) {
                 <span className="truncate">{desk.label}</span>
               </RailEntry>
             ))}
-            {briefCategoriesError && (
-              <p className="error px-2.5 py-1 !text-xs" role="alert">
-                {briefCategoriesError}
-              </p>
-            )}
           </CollapsibleContent>
+          {/* Outside the collapsible part, so a failed load shows while the group is closed too. */}
+          {briefCategoriesError && (
+            <p className="error px-2.5 py-1 !text-xs" role="alert">
+              {briefCategoriesError}
+            </p>
+          )}
         </Collapsible>
       </nav>
 
@@ -151,7 +152,7 @@ function ProjectList({ route, onNavigate, projects, projectsError, pinnedUuids, 
   if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">Loading…</p>;
   if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">No Projects</p>;
   return (
-    <ul className="flex flex-col gap-0.5">
+    <ul className="m-0 flex list-none flex-col gap-0.5 p-0">
       {projects.map((project, i) => {
         const uuid = project.uuid;
         const name = project.name || 'Untitled project';

@@ -1,9 +1,9 @@
 // The frame: the built document, sign-in screen, rail, user menu, theme and style sheet.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { background, calls, dist, emit, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, SIGNED_OUT, test, theme } from './harness.mjs';
 
-test('the built document has only the theme script inline, and the fixed asset names', async () => {
+test('the built document has only the theme script inline, a small entry module and the fixed asset names', async () => {
   const html = await readFile(`${dist}/index.html`, 'utf8');
   const inline = html.match(/<script>[\s\S]*?<\/script>/g) ?? [];
   assert.equal(inline.length, 1);
@@ -12,6 +12,10 @@ test('the built document has only the theme script inline, and the fixed asset n
   assert.match(html, /<link rel="stylesheet" crossorigin href="\/assets\/index-[\w-]+\.css">/);
   assert.doesNotMatch(html, /modulepreload/);
   assert.ok(html.indexOf('tavlo.theme') < html.indexOf('/assets/index-'), 'theme script runs before the module');
+  // The start-up path: the entry asks for the session and loads the interface as a chunk of its own.
+  const entry = html.match(/src="\/(assets\/index-[\w-]+\.js)"/)[1];
+  const { size } = await stat(`${dist}/${entry}`);
+  assert.ok(size < 16 * 1024, `the entry module stays small (${size} bytes)`);
 });
 
 test('sign-in screen: start, wait, decline', async ({ browser, url }) => {
@@ -132,7 +136,8 @@ test('style sheet: legacy buttons, kit buttons, wide Markdown tables, citation c
     probe.innerHTML =
       '<button id="legacy">legacy</button><button id="kit" data-slot="button">kit</button>' +
       '<div class="md" id="md"><table><tr>' + '<td>wide&nbsp;cell&nbsp;text&nbsp;that&nbsp;keeps&nbsp;going</td>'.repeat(12) +
-      '</tr></table><p><a id="cite" href="https://s.test/" data-citation="" data-open="">Filing</a></p></div>';
+      '</tr></table><p><a id="cite" href="https://s.test/" data-citation="" data-open="">Filing</a> ' +
+      '<a id="link" href="https://s.test/">a link</a> <img id="pic" alt="" src="data:,"></p><h2 id="head">Heading</h2></div>';
     main.appendChild(probe);
     const style = (id) => getComputedStyle(document.getElementById(id));
     const table = document.querySelector('#md table');
@@ -143,6 +148,9 @@ test('style sheet: legacy buttons, kit buttons, wide Markdown tables, citation c
       tableScrolls: table.scrollWidth > table.clientWidth && table.clientWidth <= main.clientWidth,
       pageScrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
       citeBackground: style('cite').backgroundColor,
+      linkUnderline: style('link').textDecorationLine,
+      imageDisplay: style('pic').display,
+      headingWeight: style('head').fontWeight,
     };
   });
   assert.equal(looks.legacyBorder, '1px');
@@ -151,6 +159,58 @@ test('style sheet: legacy buttons, kit buttons, wide Markdown tables, citation c
   assert.equal(looks.tableScrolls, true);
   assert.equal(looks.pageScrolls, false);
   assert.notEqual(looks.citeBackground, 'rgb(255, 255, 255)'); // highlighted while its popover is open
+  // the engine's defaults stand under the base rules: bold headings, underlined links, inline images
+  assert.equal(looks.linkUnderline, 'underline');
+  assert.equal(looks.imageDisplay, 'inline');
+  assert.equal(looks.headingWeight, '700');
   await context.close();
 });
 
+
+test('dark theme: the legacy primary button, the initials tile and the wordmark stay legible', async ({ browser, url }) => {
+  const { page, context } = await openPage(browser, url, {
+    answers: { ...SIGNED_IN_ANSWERS, auth_status: { value: SIGNED_IN } },
+    storage: { 'tavlo.theme': 'dark' },
+  });
+  await page.getByRole('navigation', { name: 'Primary' }).waitFor();
+  const looks = await page.evaluate(() => {
+    const rgb = (text) => text.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
+    const luminance = (c) => {
+      const [r, g, b] = c.map((v) => {
+        const s = v / 255;
+        return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (a, b) => {
+      const [hi, lo] = [luminance(rgb(a)), luminance(rgb(b))].sort((x, y) => y - x);
+      return (hi + 0.05) / (lo + 0.05);
+    };
+    const button = document.createElement('button');
+    button.className = 'primary';
+    button.textContent = 'Check session';
+    document.querySelector('main.content').appendChild(button);
+    const b = getComputedStyle(button);
+    const tile = getComputedStyle(document.querySelector('.avatar-initials'));
+    const rail = getComputedStyle(document.querySelector('aside'));
+    // the wordmark under the dark filter: some pixels opaque, some cut out
+    const img = document.querySelector('img[alt="Tavlo"]');
+    const canvas = document.createElement('canvas');
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const alpha = (x, y) => ctx.getImageData(x, y, 1, 1).data[3];
+    return {
+      primaryContrast: contrast(b.color, b.backgroundColor),
+      tileVersusRail: contrast(tile.backgroundColor, rail.backgroundColor),
+      markSquare: alpha(12, 50), // inside the square, left of the bars
+      markBar: alpha(63, 60), // inside the tallest bar
+    };
+  });
+  assert.ok(looks.primaryContrast >= 4.5, `primary text contrast ${looks.primaryContrast}`);
+  assert.ok(looks.tileVersusRail >= 3, `initials tile against the rail ${looks.tileVersusRail}`);
+  assert.equal(looks.markSquare, 255);
+  assert.equal(looks.markBar, 0);
+  await context.close();
+});

@@ -118,6 +118,10 @@ describe('loads while signed in', () => {
     expect(screen.queryByText('No Projects')).toBeNull();
     expect(screen.getByText('/v1/briefs returned 500 Internal Server Error: {}')).toBeTruthy();
     expect(screen.queryByText('ignored')).toBeNull();
+    // still in sight with the daily-brief group closed
+    fireEvent.click(screen.getByRole('button', { name: 'Daily Brief' }));
+    expect(screen.queryByText('All Stories')).toBeNull();
+    expect(screen.getByText('/v1/briefs returned 500 Internal Server Error: {}')).toBeTruthy();
     expect(screen.getByText('Signed in')).toBeTruthy();
   });
 

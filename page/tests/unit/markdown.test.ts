@@ -81,6 +81,26 @@ describe('renderMarkdown', () => {
     expect(html).not.toMatch(/<script|onerror|javascript:|<iframe/i);
   });
 
+  // Service text quotes third-party pages: it must not restyle the app, overlay it or take input.
+  it.each([
+    ['a style element', '<style>body{display:none}</style>text', /<style/i],
+    ['a style attribute', '<a href="https://x.test" style="position:fixed;inset:0">x</a>', /style=/i],
+    ['a form and its button', '<form action="https://x.test"><button>Go</button></form>', /<form|<button/i],
+    ['a select and a text area', '<select><option>a</option></select><textarea>t</textarea>', /<select|<textarea/i],
+    ['a text input', 'name: <input type="text" value="x">', /<input/i],
+    ['an enabled checkbox', '<input type="checkbox">', /<input/i],
+  ])('drops %s', (_, input, forbidden) => {
+    expect(renderMarkdown(input)).not.toMatch(forbidden);
+  });
+
+  it('keeps the disabled checkboxes of task lists', () => {
+    const html = renderMarkdown('- [x] done\n- [ ] open');
+    expect(html.match(/<input[^>]*>/g)).toEqual([
+      '<input checked="" disabled="" type="checkbox">',
+      '<input disabled="" type="checkbox">',
+    ]);
+  });
+
   it('keeps ordinary formatting, links and data attributes', () => {
     const html = renderMarkdown('*em* <span data-x="1">s</span> [site](https://a.test)');
     expect(html).toContain('<em>em</em>');

@@ -71,16 +71,12 @@ struct FailureCase {
     std::string error;
 };
 
-TEST_F(AccessToken, RefreshFailureTextsEndTheSession) {
+TEST_F(AccessToken, ARefusedRefreshEndsTheSession) {
     const FailureCase cases[] = {
-        {"rejected", ScriptedTransport::json(400, R"({"error":"invalid_grant"})"),
+        {"invalid grant", ScriptedTransport::json(400, R"({"error":"invalid_grant"})"),
          R"(token refresh failed (token endpoint returned 400 Bad Request: {"error":"invalid_grant"}) — sign in again)"},
-        {"unknown status", HttpResponse{599, {}, "odd", ""},
-         "token refresh failed (token endpoint returned 599 <unknown status code>: odd) — sign in again"},
-        {"no answer", HttpFailure{"connection refused", false, false},
-         "token refresh failed (token request failed: connection refused) — sign in again"},
-        {"unreadable answer", ScriptedTransport::json(200, R"({"token":"x"})"),
-         "token refresh failed (token response parse failed: error decoding response body) — sign in again"},
+        {"unauthorized client", ScriptedTransport::json(401, R"({"error":"invalid_client"})"),
+         R"(token refresh failed (token endpoint returned 401 Unauthorized: {"error":"invalid_client"}) — sign in again)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +89,49 @@ TEST_F(AccessToken, RefreshFailureTextsEndTheSession) {
         EXPECT_FALSE(t.auth.tokens.get().has_value());
         EXPECT_FALSE(t.credentials.secret.has_value());
         EXPECT_TRUE(t.app.events_named("auth:changed").empty());
+    }
+    // The status decides even when the body is lost after it.
+    sign_in_expiring_in(10);
+    t.http.responder = [](const HttpRequest& request) -> Answer {
+        request.on_head(403);
+        return HttpFailure{"connection reset", true, false};
+    };
+    EXPECT_EQ(valid_access_token(t.context).error(),
+              "token refresh failed (token endpoint returned 403 Forbidden: ) — sign in again");
+    EXPECT_FALSE(t.auth.tokens.get().has_value());
+}
+
+// A network that blinks at the wrong minute must not cost the user their session.
+TEST_F(AccessToken, ARefreshWithoutARefusalKeepsTheSessionAndTriesAgainNextTime) {
+    const FailureCase cases[] = {
+        {"no answer", HttpFailure{"connection refused", false, false},
+         "token refresh failed (token request failed: connection refused)"},
+        {"server error", HttpResponse{502, {}, "<html>bad gateway</html>", ""},
+         "token refresh failed (token endpoint returned 502 Bad Gateway: <html>bad gateway</html>)"},
+        {"unknown status", HttpResponse{599, {}, "odd", ""},
+         "token refresh failed (token endpoint returned 599 <unknown status code>: odd)"},
+        {"time-out", ScriptedTransport::json(408, "{}"), "token refresh failed (token endpoint returned 408 Request Timeout: {})"},
+        {"throttled", ScriptedTransport::json(429, "{}"),
+         "token refresh failed (token endpoint returned 429 Too Many Requests: {})"},
+        {"unreadable answer", ScriptedTransport::json(200, R"({"token":"x"})"),
+         "token refresh failed (token response parse failed: error decoding response body)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.app.events.clear();
+        t.http.requests.clear();
+        sign_in_expiring_in(10);
+        const std::string stored = write_token_json(*t.auth.tokens.get());
+        t.credentials.secret = stored;
+        t.http.answers.push_back(c.answer);
+        EXPECT_EQ(valid_access_token(t.context).error(), c.error);
+        EXPECT_TRUE(t.app.events.empty());
+        EXPECT_EQ(t.auth.tokens.get()->refresh_token, std::optional<std::string>("R1"));
+        EXPECT_EQ(t.credentials.secret, std::optional<std::string>(stored));
+
+        t.http.answers.push_back(ScriptedTransport::json(200, R"({"access_token":"A2","expires_in":120})"));
+        EXPECT_EQ(*valid_access_token(t.context), "A2");
+        EXPECT_EQ(t.http.requests.size(), 2u);
     }
 }
 

@@ -70,6 +70,11 @@ std::vector<Fixture> fixtures() {
         {"lone_cr_is_not_a_line_end", "event: delta\rdata: {}\r\r\n\ndata: 3\n\n", {"message 3"}},
         {"invalid_utf8_becomes_replacement", "data: \"\xFF\xC3\"\n\n", {"message \"\xEF\xBF\xBD\xEF\xBF\xBD\""}},
         {"blank_lines_before_first_block", "\n\n\r\n\r\nevent: done\ndata: null\n\n", {"done null"}},
+        // One byte-order mark opening the stream is not part of the first line; a second one is.
+        {"byte_order_mark_before_event", "\xEF\xBB\xBF" "event: delta\ndata: {\"text\":\"a\"}\n\n", {"delta {\"text\":\"a\"}"}},
+        {"byte_order_mark_before_data", "\xEF\xBB\xBF" "data: 5\n\nevent: done\ndata: 6\n\n", {"message 5", "done 6"}},
+        {"second_byte_order_mark_stays", "\xEF\xBB\xBF\xEF\xBB\xBF" "data: 5\n\ndata: 6\n\n", {"message 6"}},
+        {"byte_order_mark_alone", "\xEF\xBB\xBF", {}},
     };
 }
 

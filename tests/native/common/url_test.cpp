@@ -51,7 +51,24 @@ const UrlCase kCases[] = {
     {"http://example.com:8080a/", nullptr},
     {"http://example.com:/", "http://example.com/"},
     {"http:///", nullptr},
-    {"http://\xC3\xB1.com/", nullptr},  // international names are refused, not converted
+    // International names map to ASCII (UTS #46, non-transitional), encoded labels must be valid.
+    {"http://\xC3\xB1.com/", "http://xn--ida.com/"},
+    {"https://b\xC3\xBC" "cher.de/", "https://xn--bcher-kva.de/"},
+    {"https://B\xC3\x9C" "CHER.de/", "https://xn--bcher-kva.de/"},
+    {"https://fa\xC3\x9F.de/", "https://xn--fa-hia.de/"},
+    {"https://\xEF\xBD\x85\xEF\xBD\x98\xEF\xBD\x81\xEF\xBD\x8D\xEF\xBD\x90\xEF\xBD\x8C\xEF\xBD\x85.com/", "https://example.com/"},
+    {"https://EXAMPLE.COM\xE3\x80\x82/", "https://example.com./"},
+    {"https://\xE4\xBE\x8B\xE3\x81\x88.jp/", "https://xn--r8jz45g.jp/"},
+    {"https://xn--bcher-kva.de/", "https://xn--bcher-kva.de/"},
+    {"https://b%C3%BCcher.de/", "https://xn--bcher-kva.de/"},
+    {"https://xn--/", nullptr},
+    {"https://xn--a.com/", nullptr},
+    {"https://XN--A.com/", nullptr},
+    {"https://ab--c.com/", "https://ab--c.com/"},
+    {"https://-a.com/", "https://-a.com/"},
+    {"https://a\xE2\x80\x8D" "b.com/", nullptr},  // a joiner outside its context
+    {"https://\xFF.com/", nullptr},
+    {"sc://b\xC3\xBC" "cher.de/", "sc://b%C3%BC" "cher.de/"},  // not special: the host stays opaque
     {"tavlo://auth/callback?code=x&state=y", "tavlo://auth/callback?code=x&state=y"},
     {"TAVLO://Auth/callback", "tavlo://Auth/callback"},
     {"sc://\xC3\xB1", "sc://%C3%B1"},

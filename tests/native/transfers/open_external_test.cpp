@@ -16,6 +16,8 @@ TEST(TransfersOpenExternal, WebAddressesOnly) {
         {"https://example.com/a?b=c#d", "https://example.com/a?b=c#d", ""},
         {"HTTPS://Example.COM/report", "https://example.com/report", ""},
         {"  http://example.com:80/a b ", "http://example.com/a%20b", ""},
+        {"https://b\xC3\xBC" "cher.de/preise", "https://xn--bcher-kva.de/preise", ""},
+        {"https://xn--a.com/", std::nullopt, "not a valid URL"},
         {"/relative/path", std::nullopt, "not a valid URL"},
         {"", std::nullopt, "not a valid URL"},
         {"file:///etc/passwd", std::nullopt, "refusing to open a file link"},
