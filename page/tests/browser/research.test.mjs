@@ -171,6 +171,7 @@ test('research: catalogue → run → gate → review → confirm → report wit
   const start = run.getByRole('button', { name: 'Continue' });
   assert.equal(await start.isDisabled(), true, 'a required answer is missing');
   await run.getByLabel('Market').fill('Nordic third-party logistics');
+  await page.screenshot({ path: `${results}/research-run-light.png` });
   await setAnswer(page, 'project_reports', { value: { items: [PROFILE_ITEM, PEERS_RUNNING] } });
   await start.click();
   await page.getByRole('dialog', { name: 'Building the comparable set…' }).waitFor();
