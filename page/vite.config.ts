@@ -1,15 +1,21 @@
 /// <reference types="vitest/config" />
-import { defineConfig } from 'vite';
+import { defineConfig, type UserConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 
 // The native shell embeds dist/: index.html, the entry module assets/index-<hash>.js, one chunk per
 // feature view loaded on first use (assets/<name>-<hash>.js), assets/index-<hash>.css and the wordmark.
-export default defineConfig({
-  plugins: [react(), tailwindcss()],
+// The mode "provider-stub" builds the browser tests' copy of the page (dist-provider-stub/), which
+// admits a stub payment provider on loopback; the app's build never includes it.
+export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
+  plugins: [
+    react(),
+    tailwindcss(),
+    ...(mode === 'provider-stub' ? [(await import('./tests/browser/providerStub/testPage.mjs')).providerStubPage()] : []),
+  ],
   base: '/',
   build: {
-    outDir: 'dist',
+    outDir: mode === 'provider-stub' ? 'dist-provider-stub' : 'dist',
     emptyOutDir: true,
     cssCodeSplit: false,
     modulePreload: false,
@@ -29,5 +35,6 @@ export default defineConfig({
     setupFiles: ['./tests/unit/setup.ts'],
     include: ['tests/unit/**/*.test.{ts,tsx}'],
     css: false,
+    testTimeout: 20_000, // room for finds that wait on a busy machine (tests/unit/setup.ts)
   },
-});
+}));

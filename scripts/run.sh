@@ -19,6 +19,7 @@ fi
 # handler: make that this build, so the redirect reaches the running app.
 "$here/scripts/install-desktop-entry.sh" "$app" >/dev/null || echo "run: could not register tavlo: links; sign-in cannot return to the app"
 echo "run: press \"Sign in with browser\"; the stand-in signs you in at once as its sample user (Ada Lovelace)."
+echo "run: billing works against the stand-in with the card on file; paying with a new card or saving one needs the hosted payment provider (Stripe), which the stand-in cannot play."
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display; running the app on a virtual one (xvfb-run). Close it with Ctrl-C."

@@ -2,9 +2,14 @@
 // payment, card set-up and removal, overage previews and confirmations.
 //
 // Sample data: "wallet" (balance, usage, status, publishable key, card), "plans", "ledger" (newest
-// first), "overagePreviews" (preview id to agents). A request id pays once: a retry answers the
-// first outcome.
+// first: a recent week written out, then a generated summer of runs and top-ups, enough for a few
+// pages), "overagePreviews" (preview id to agents). A request id pays once: a retry answers the
+// first outcome. Receipts open as small pages on the site host. A saved card is charged here; a new
+// card is the hosted payment provider's business, which the stand-in cannot play.
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "common/form_encoding.h"
@@ -22,6 +27,7 @@ constexpr std::string_view kSamplePlans = R"json([
   {"key": "research", "kind": "bundle", "name": "Research", "priceCents": 19900, "includedAgents": 5},
   {"key": "analyst", "kind": "bundle", "name": "Analyst", "priceCents": 49900, "includedAgents": 15},
   {"key": "professional", "kind": "bundle", "name": "Professional", "priceCents": 129900, "includedAgents": 45},
+  {"key": "founding", "kind": "bundle", "name": "Founding", "priceCents": 349900, "includedAgents": 150},
   {"key": "payg", "kind": "payg", "name": "Pay as you go", "priceCents": 4900}
 ])json";
 
@@ -38,11 +44,89 @@ constexpr std::string_view kSampleLedger = R"json([
    "description": "Research bundle", "hasReceipt": true},
   {"id": "le-03", "type": "failed_charge", "createdAt": "2026-11-30T08:00:00Z", "deltaAgents": 0, "amountCents": 19900, "balanceAfter": 8,
    "description": "Card declined", "hasReceipt": false},
-  {"id": "le-02", "type": "grant", "createdAt": "2026-11-02T09:00:00Z", "deltaAgents": 10, "amountCents": null, "balanceAfter": 8,
-   "description": "Welcome agents", "hasReceipt": false},
-  {"id": "le-01", "type": "adjustment", "createdAt": "2026-11-01T09:00:00Z", "deltaAgents": -2, "amountCents": null, "balanceAfter": -2,
+  {"id": "le-02", "type": "grant", "createdAt": "2026-11-02T09:00:00Z", "deltaAgents": 5, "amountCents": null, "balanceAfter": 8,
+   "description": "Included agents for November", "hasReceipt": false},
+  {"id": "le-01", "type": "adjustment", "createdAt": "2026-11-01T09:00:00Z", "deltaAgents": -2, "amountCents": null, "balanceAfter": 3,
    "description": "Trial usage carried over", "hasReceipt": false}
 ])json";
+
+// The balance before the oldest written-out entry: where the generated history ends.
+constexpr int kBalanceBeforeWrittenLedger = 5;
+
+struct SampleProject {
+    const char* uuid;
+    const char* name;
+};
+constexpr SampleProject kNorthwind{"5b1d2c8e-7f3a-4c21-9e10-2a6f0c4d8b11", "Northwind Logistics"};
+constexpr SampleProject kHelio{"8c4e6a10-1d2b-4f7e-a3c9-55e0b7d2f902", "Helio Grid Storage"};
+constexpr SampleProject kBattery{"e2f7b9a4-3c5d-4e6f-8a1b-9c0d1e2f3a4b", "Battery recycling market"};
+
+std::string iso_day(std::chrono::sys_days day, int hour) {
+    std::chrono::year_month_day ymd{day};
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:00Z", int(ymd.year()), unsigned(ymd.month()),
+                  unsigned(ymd.day()), hour, (hour * 7) % 60);
+    return text;
+}
+
+std::string now_text() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// Forty days of older activity, newest first, one entry a day before 1 November: runs across the
+// sample projects (one in a project since removed), a refunded run, and a top-up every ninth day.
+Json older_history() {
+    static const char* const kComparables[] = {"Fjord Freight ASA", "Baltic Cargo Lines", "Nordic Parcel Group",
+                                               "Øresund Terminals", "Vänern Logistics"};
+    Json entries = Json::array();
+    int balance_after = kBalanceBeforeWrittenLedger;
+    auto day = std::chrono::sys_days{std::chrono::year{2026} / 10 / 31};
+    for (int i = 0; i < 40; ++i, day -= std::chrono::days{1}) {
+        char id[16];
+        std::snprintf(id, sizeof id, "le-h%02d", i + 1);
+        Json entry = {{"id", id}, {"createdAt", iso_day(day, 9 + i % 8)}, {"balanceAfter", balance_after}, {"hasReceipt", false}};
+        const SampleProject& project = i % 3 == 0 ? kNorthwind : i % 3 == 1 ? kHelio : kBattery;
+        if (i % 9 == 4) {
+            entry.update({{"type", "purchase"}, {"deltaAgents", 15}, {"amountCents", 49900},
+                          {"description", "Analyst bundle"}, {"hasReceipt", true}});
+        } else if (i == 11) {
+            entry.update({{"type", "refund"}, {"deltaAgents", 1}, {"amountCents", nullptr},
+                          {"description", "Run failed: Baltic Cargo Lines"}, {"item", "Baltic Cargo Lines"},
+                          {"report", {{"name", "Peer comparison"}}}});
+        } else {
+            const bool comparable = i % 2 == 0;
+            entry.update({{"type", "usage"}, {"deltaAgents", -1}, {"amountCents", nullptr},
+                          {"description", comparable ? "Peer comparison" : "Company profile"},
+                          {"report", {{"name", comparable ? "Peer comparison" : "Company profile"}}}});
+            if (comparable)
+                entry["item"] = kComparables[i % 5];
+            if (i != 7)  // this one ran in a project that has since been removed
+                entry["project"] = {{"uuid", project.uuid}, {"name", project.name}};
+        }
+        balance_after -= entry["deltaAgents"].get<int>();
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::string html_escape(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
 
 bool is_purchase(const Json& entry) {
     const std::string type = text_of(entry, "type");
@@ -63,7 +147,7 @@ std::string client_secret(std::string_view kind) { return "pi_standin_" + std::s
 void credit(Json& data, int agents, int amount_cents, const std::string& description) {
     int balance = data["wallet"].value("balance", 0) + agents;
     data["wallet"]["balance"] = balance;
-    Json entry = {{"id", "le-" + new_cuid()}, {"type", "purchase"}, {"createdAt", "2026-12-17T10:00:00Z"},
+    Json entry = {{"id", "le-" + new_cuid()}, {"type", "purchase"}, {"createdAt", now_text()},
                   {"deltaAgents", agents}, {"amountCents", amount_cents}, {"balanceAfter", balance},
                   {"description", description}, {"hasReceipt", true}};
     data["ledger"].insert(data["ledger"].begin(), entry);
@@ -84,6 +168,8 @@ void install(Standin& s) {
         data["wallet"] = Json::parse(kSampleWallet);
         data["plans"] = Json::parse(kSamplePlans);
         data["ledger"] = Json::parse(kSampleLedger);
+        for (auto& entry : older_history())
+            data["ledger"].push_back(std::move(entry));
         data["overagePreviews"] = Json::object();
         data["payments"] = Json::object();
     });
@@ -119,7 +205,8 @@ void install(Standin& s) {
                 if ((filter == "usage" && !is_usage(entry)) || (filter == "purchases" && !is_purchase(entry)))
                     continue;
                 if (entries.size() == limit) {
-                    next = entries.back()["id"];
+                    if (!entries.empty())  // a page of none has no last entry to continue after
+                        next = entries.back()["id"];
                     break;
                 }
                 entries.push_back(entry);
@@ -136,6 +223,27 @@ void install(Standin& s) {
             return service_error(404, "NOT_FOUND", "No receipt for this entry");
         });
     }));
+    // The receipt link opens in the desktop browser: a plain page for the entry.
+    s.route(Role::Site, "GET", R"(/receipts/([^/]+))", [](Standin& s, const Request& request) {
+        const std::string id = request.path.substr(std::string_view("/receipts/").size());
+        return s.with_data([&](Json& data) {
+            for (const auto& entry : data["ledger"]) {
+                if (text_of(entry, "id") != id || !entry.value("hasReceipt", false))
+                    continue;
+                char amount[32];
+                const int cents = entry.value("amountCents", 0);
+                std::snprintf(amount, sizeof amount, "$%d.%02d", cents / 100, cents % 100);
+                std::string html = "<!doctype html><meta charset=\"utf-8\"><title>Tavlo receipt</title>"
+                                   "<body style=\"font:15px system-ui;max-width:34rem;margin:3rem auto\">"
+                                   "<h1>Receipt</h1><p>Stand-in receipt for entry " + html_escape(id) + "</p><p>" +
+                                   html_escape(text_of(entry, "description")) + ": " +
+                                   std::to_string(entry.value("deltaAgents", 0)) + " agents, " + amount +
+                                   "</p><p>Paid on " + text_of(entry, "createdAt") + "</p></body>";
+                return Answer::text(200, std::move(html), "text/html; charset=utf-8");
+            }
+            return Answer::text(404, "No receipt for this entry");
+        });
+    });
     s.route(Role::Api, "POST", "/v1/billing/wallet/card/remove", authorized([](Standin& s, const Request&) {
         return s.with_data([](Json& data) {
             data["wallet"]["card"] = nullptr;

@@ -244,6 +244,9 @@ export function AppRoot() {
         </Suspense>
         {error && <p className="error">{error}</p>}
       </main>
+      <Suspense fallback={null}>
+        <views.OverageHost />
+      </Suspense>
       <Toaster />
     </div>
   );
@@ -291,7 +294,7 @@ function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, ...
     case 'briefs':
       return <views.DailyBriefView category={route.category} />;
     case 'billing':
-      return <views.BillingView />;
+      return <views.BillingView onOpenProject={openProject} />;
     case 'settings':
       return <SettingsView {...settings} />;
     case 'organizations':

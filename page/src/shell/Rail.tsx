@@ -10,6 +10,7 @@ import {
   PlusIcon,
   Trash2Icon,
 } from 'lucide-react';
+import { useWallet } from '../billing/useWallet';
 import type { Project, UserProfile } from '../lib/types';
 import { cn } from '../lib/utils';
 import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../lib/ui/collapsible';
@@ -64,6 +65,7 @@ function SectionLabel({ children }: { children: ReactNode }) {
 export function Rail(props: RailProps) {
   const { route, onNavigate, projects, projectsError, briefCategories, briefCategoriesError } = props;
   const [briefOpen, setBriefOpen] = useState(readBriefGroupOpen);
+  const { wallet } = useWallet();
 
   const setGroupOpen = (open: boolean) => {
     setBriefOpen(open);
@@ -138,7 +140,7 @@ export function Rail(props: RailProps) {
 
       <UserMenu
         profile={props.profile}
-        balance={null}
+        balance={wallet ? wallet.balance : null}
         onSettings={() => onNavigate({ view: 'settings' })}
         onBilling={() => onNavigate({ view: 'billing' })}
         onHelp={props.onHelp}

@@ -10,9 +10,14 @@ const TYPES = {
   '.png': 'image/png',
 };
 
-export function serveStatic(root) {
+// `redirects` maps a path to the address it is sent on to (a test's second loopback origin).
+export function serveStatic(root, { redirects = {} } = {}) {
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? '/', 'http://127.0.0.1').pathname);
+    if (Object.hasOwn(redirects, path)) {
+      res.writeHead(302, { location: redirects[path] }).end();
+      return;
+    }
     const relative = normalize(path === '/' ? '/index.html' : path);
     const file = join(root, relative);
     if (!file.startsWith(root + sep)) {

@@ -1,5 +1,8 @@
 import { afterEach } from 'vitest';
-import { cleanup } from '@testing-library/react';
+import { cleanup, configure } from '@testing-library/react';
+
+// A busy machine (several builds at once) can take seconds to load a lazy view: finds wait that long.
+configure({ asyncUtilTimeout: 5000 });
 
 // jsdom has no matchMedia; the theme module and the toast host ask it.
 export const mediaQueries: { dark: boolean; listeners: Set<() => void> } = { dark: false, listeners: new Set() };

@@ -77,7 +77,7 @@ export function AlertDialogFooter({ className, ...props }: ComponentProps<'div'>
 
 export function AlertDialogTitle({ className, ...props }: ComponentProps<typeof AlertDialogPrimitive.Title>) {
   return (
-    <AlertDialogPrimitive.Title data-slot="alert-dialog-title" className={cn('text-lg font-semibold', className)} {...props} />
+    <AlertDialogPrimitive.Title data-slot="alert-dialog-title" className={cn('m-0 text-lg font-semibold', className)} {...props} />
   );
 }
 
@@ -85,7 +85,7 @@ export function AlertDialogDescription({ className, ...props }: ComponentProps<t
   return (
     <AlertDialogPrimitive.Description
       data-slot="alert-dialog-description"
-      className={cn('text-muted-foreground text-sm', className)}
+      className={cn('m-0 text-muted-foreground text-sm', className)}
       {...props}
     />
   );

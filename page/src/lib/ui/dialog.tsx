@@ -90,7 +90,7 @@ export function DialogFooter({
 
 export function DialogTitle({ className, ...props }: ComponentProps<typeof DialogPrimitive.Title>) {
   return (
-    <DialogPrimitive.Title data-slot="dialog-title" className={cn('text-lg leading-none font-semibold', className)} {...props} />
+    <DialogPrimitive.Title data-slot="dialog-title" className={cn('m-0 text-lg leading-none font-semibold', className)} {...props} />
   );
 }
 
@@ -98,7 +98,7 @@ export function DialogDescription({ className, ...props }: ComponentProps<typeof
   return (
     <DialogPrimitive.Description
       data-slot="dialog-description"
-      className={cn('text-muted-foreground text-sm', className)}
+      className={cn('m-0 text-muted-foreground text-sm', className)}
       {...props}
     />
   );
