@@ -4,7 +4,7 @@ import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { ArrowRightIcon, ChevronRightIcon, InfoIcon, Loader2Icon, SparklesIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import { projectRunConfirm, projectRunGate } from '../lib/nativeApi';
-import { sendPageEvent } from '../lib/pageEvents';
+import { dispatchOverageNeeded } from '../lib/billingEvents';
 import type { CandidateCheck, RunResult, SelectionGate } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { Checkbox } from '../lib/ui/checkbox';
@@ -87,7 +87,7 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
     try {
       const result = ((await projectRunConfirm(projectUuid, reportUuid, selected, added.length ? added : null)) ?? {}) as RunResult;
       if (result.ok === false) {
-        sendPageEvent('billing:overage-needed', result.agentsShort ?? 0);
+        dispatchOverageNeeded(result.agentsShort ?? 0);
         if (mine === session.current) onOpenChange(false);
         return;
       }

@@ -5,7 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { AlertCircleIcon, ArrowRightIcon, Loader2Icon, SparklesIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import { projectProductAdd, projectReports, projectRun, projectRunPreflight } from '../lib/nativeApi';
-import { sendPageEvent } from '../lib/pageEvents';
+import { dispatchOverageNeeded } from '../lib/billingEvents';
 import type { PreflightResult, RunResult } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
@@ -119,7 +119,7 @@ export function RunDialog(props: RunDialogProps) {
       await projectProductAdd(projectUuid, sku, buildPrefill(answers));
       const result = ((await projectRun(projectUuid, sku)) ?? {}) as RunResult;
       if (result.ok === false) {
-        sendPageEvent('billing:overage-needed', result.agentsShort ?? 0);
+        dispatchOverageNeeded(result.agentsShort ?? 0);
         if (mine === session.current) onOpenChange(false);
         return;
       }
