@@ -6,12 +6,15 @@ if(TAVLO_SERVICE STREQUAL "hosted")
   set(_api "api.tavlo.ai")
   set(_site "tavlo.ai")
   set(_release "releases.tavlo.ai")
+  set(_favicon "https://icons.duckduckgo.com")
   set(_roots "${CMAKE_SOURCE_DIR}/native/manifest/trusted_roots.pem")
 elseif(TAVLO_SERVICE STREQUAL "local")
   set(_auth "127.0.0.1:47810")
   set(_api "127.0.0.1:47811")
   set(_site "127.0.0.1:47813")
   set(_release "127.0.0.1:47814")
+  # the stand-in's site host serves the site icons of the local build
+  set(_favicon "https://127.0.0.1:47813")
   set(_roots "${CMAKE_BINARY_DIR}/standin-ca/ca.pem")
 else()
   message(FATAL_ERROR "TAVLO_SERVICE must be hosted or local")
@@ -25,7 +28,8 @@ set(TAVLO_TRUSTED_ROOTS "${_roots}" CACHE FILEPATH "PEM bundle of the only trust
 # The public OAuth client of the desktop app at the sign-in service (16 letters and digits; no secret).
 set(TAVLO_CLIENT_ID "tavloDesktop0001" CACHE STRING "OAuth client identifier")
 # Outside origins the page may use (the payment provider's, the sign-in provider's images, favicons).
-set(TAVLO_FAVICON_ORIGIN "https://icons.duckduckgo.com" CACHE STRING "")
+# The public site-icon service (the page asks it for "/ip3/<host>.ico"); the content-security policy admits it.
+set(TAVLO_FAVICON_ORIGIN "${_favicon}" CACHE STRING "Site-icon service origin" FORCE)
 set(TAVLO_STRIPE_SCRIPT_ORIGIN "https://js.stripe.com" CACHE STRING "")
 set(TAVLO_STRIPE_FRAME_ORIGIN "https://hooks.stripe.com" CACHE STRING "")
 set(TAVLO_STRIPE_API_ORIGIN "https://api.stripe.com" CACHE STRING "")

@@ -14,6 +14,8 @@ APT_PACKAGES=(
   desktop-file-utils xdg-utils libglib2.0-bin
   # the page's browser tests
   chromium nodejs npm
+  # note capture in WebKitGTK itself (WebKitWebDriver drives the engine's MiniBrowser)
+  webkit2gtk-driver
 )
 
 missing=()

@@ -1,11 +1,15 @@
 // Stand-in endpoints for projects, the intake interview, company resolution (an event stream),
-// monitors and the watchlist.
+// monitors, the watchlist, and the site icons of the local favicon service.
 //
 // Sample data: "projects" (array of projects with their primary entities), "monitors" (project uuid
 // to monitor items), "watchlist" (array of entries).
 
+#include <cctype>
+#include <ctime>
 #include <string>
+#include <vector>
 
+#include "common/crypto.h"
 #include "standin/service_routes.h"
 
 namespace tavlo::standin {
@@ -76,68 +80,337 @@ Json page_of(const Json& list, const Json& body) {
     return Json{{"items", items}, {"nextCursor", next < list.size() ? Json(std::to_string(next)) : Json(nullptr)}};
 }
 
-Json resolved_company(const std::string& name, const std::string& domain) {
-    auto field = [](Json value, const char* source) {
-        return Json{{"value", std::move(value)}, {"source", source}, {"note", nullptr}, {"warn", nullptr}};
+// ---- company resolution -------------------------------------------------------------------------
+//
+// Sample companies the registers "know", by web domain. A resolution walks: a name without a domain
+// asks for the website (or, for "Northwind", offers several candidates); a domain, a picked
+// candidate or "I don't know" resolves; a name containing "obscura" is found nowhere.
+
+struct KnownCompany {
+    const char* uuid;
+    const char* domain;
+    const char* name;
+    const char* legal_name;
+    const char* country;
+    const char* listing_status;  // public, private, subsidiary
+    const char* ticker;          // empty when not listed
+    const char* mic;
+    const char* category;
+    const char* description;
+};
+
+constexpr KnownCompany kKnownCompanies[] = {
+    {"cand-nw-log", "northwind.example", "Northwind Logistics", "Northwind Logistics AB", "SE", "public", "NWL", "XSTO",
+     "Logistics", "Contract logistics and cold-chain warehousing across the Nordics."},
+    {"cand-nw-trd", "northwind-traders.example", "Northwind Traders", "Northwind Traders Inc", "US", "private", "", "",
+     "Wholesale", "Speciality food wholesaler supplying restaurants on the US east coast."},
+    {"cand-nw-fjd", "northwindfjord.example", "Northwind Fjord Shipping", "Northwind Fjord Shipping AS", "NO", "subsidiary",
+     "", "", "", "Coastal short-sea shipping; part of the Fjordline group."},
+    {"cand-helio", "heliogrid.example", "Helio Grid Storage", "Helio Grid Storage Ltd", "GB", "private", "", "", "Energy",
+     "Utility-scale battery storage developer."},
+};
+
+const KnownCompany* known_by(const std::string& key, bool by_uuid) {
+    for (const auto& company : kKnownCompanies)
+        if (key == (by_uuid ? company.uuid : company.domain))
+            return &company;
+    return nullptr;
+}
+
+Json fact(Json value, const char* source, Json note = nullptr, Json warn = nullptr) {
+    return Json{{"value", std::move(value)}, {"source", source}, {"note", std::move(note)}, {"warn", std::move(warn)}};
+}
+
+Json resolved_known(const KnownCompany& c) {
+    const bool listed = c.ticker[0] != '\0';
+    Json fields = {
+        {"displayName", fact(c.name, "registry")},
+        {"legalEntityName", fact(c.legal_name, "registry")},
+        {"incorporationCountry", fact(c.country, "registry")},
+        {"domain", fact(c.domain, "fetched", "Their site's imprint names the same legal entity.")},
+        {"listingStatus", fact(c.listing_status, listed ? "vesk" : "registry")},
+        {"primaryTicker", listed ? fact(c.ticker, "vesk") : fact(nullptr, "none")},
+        {"primaryExchangeMic", listed ? fact(c.mic, "vesk") : fact(nullptr, "none")},
+        {"listingCountry", listed ? fact(c.country, "vesk") : fact(nullptr, "none")},
     };
+    Json secondary = Json::array();
+    if (std::string(c.uuid) == "cand-nw-log")
+        secondary.push_back({{"ticker", "NWL B"}, {"mic", "XSTO"}, {"kind", "share class"}});
+    Json unresolved = Json::array();
+    if (std::string(c.listing_status) == "subsidiary")
+        unresolved.push_back("Who ultimately owns the parent company");
+    return Json{{"fields", fields},          {"registryBacked", true},      {"description", c.description},
+                {"warnings", Json::array()}, {"unresolved", unresolved}, {"secondaryListings", secondary}};
+}
+
+// A company no register confirms: what the web site says, marked as the model's reading.
+Json resolved_unconfirmed(const std::string& name, const std::string& domain) {
+    Json fields = {
+        {"displayName", fact(name, "user")},
+        {"legalEntityName", fact(name + " Ltd", "model", nullptr, "Not found in a register; read from their website.")},
+        {"incorporationCountry", fact(nullptr, "none")},
+        {"domain", domain.empty() ? fact(nullptr, "model") : fact(domain, "user")},
+        {"listingStatus", fact("unknown", "model")},
+    };
+    return Json{{"fields", fields},
+                {"registryBacked", false},
+                {"description", nullptr},
+                {"warnings", Json::array({"No register entry matches this name; check the legal entity before you rely on it."})},
+                {"unresolved", Json::array({"Country of incorporation", "Whether it is listed"})},
+                {"secondaryListings", Json::array()}};
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool looks_like_domain(const std::string& text) {
+    return text.find('.') != std::string::npos && text.find(' ') == std::string::npos;
+}
+
+// A domain as the user may type it: without scheme, "www." and path.
+std::string bare_domain(std::string text) {
+    text = lower(text);
+    for (const char* prefix : {"https://", "http://", "www."})
+        if (text.rfind(prefix, 0) == 0)
+            text.erase(0, std::string_view(prefix).size());
+    return text.substr(0, text.find('/'));
+}
+
+Json step(std::string detail, std::string summary) { return Json{{"detail", std::move(detail)}, {"summary", std::move(summary)}}; }
+
+struct Resolution {
+    std::vector<Json> steps;
+    Json done;
+};
+
+Resolution resolve_turn(const Json& body) {
+    const std::string input = text_of(body, "input");
+    const std::string answer = text_of(body, "answer");
+    const std::string selected = text_of(body, "selectedUuid");
+    const bool first = text_of(body, "state").empty();
+    std::string domain = bare_domain(text_of(body, "domain"));
+    if (domain.empty() && looks_like_domain(answer))
+        domain = bare_domain(answer);
+
+    Resolution r;
+    auto resolved = [&](Json candidate) {
+        r.done = {{"status", "resolved"}, {"candidate", std::move(candidate)}, {"state", "st-resolved"}};
+    };
+    auto ask_website = [&](std::string found) {
+        r.done = {{"status", "question"},
+                  {"question",
+                   {{"found", std::move(found)},
+                    {"why", "The website tells companies with similar names apart, and it usually states the legal name."},
+                    {"ask", "What is " + input + "'s website?"},
+                    {"shortcuts", Json::array({"I don't know"})}}},
+                  {"state", "st-website"}};
+    };
+
+    if (const KnownCompany* picked = known_by(selected, true)) {
+        r.steps = {step("Opening the register entry", picked->legal_name), step("Checking the website", picked->domain),
+                   step("Reading the listing", picked->ticker[0] ? picked->mic : "Not listed")};
+        resolved(resolved_known(*picked));
+    } else if (!domain.empty()) {
+        r.steps = {step("Reading the request", "\"" + input + "\""), step("Searching company registers", "38 countries"),
+                   step("Checking the website", domain)};
+        if (const KnownCompany* known = known_by(domain, false))
+            resolved(resolved_known(*known));
+        else
+            resolved(resolved_unconfirmed(input, domain));
+    } else if (first && lower(input).find("obscura") != std::string::npos) {
+        r.steps = {step("Reading the request", "\"" + input + "\""), step("Searching company registers", "38 countries"),
+                   step("Searching company registers", "38 countries"), step("Searching the web", "No matching website")};
+        r.done = {{"status", "not_found"},
+                  {"reason", "No company called \u201c" + input +
+                                 "\u201d in the registers we search, and no website to check it against."}};
+    } else if (first && lower(input).find("northwind") != std::string::npos) {
+        r.steps = {step("Reading the request", "\"" + input + "\""), step("Searching company registers", "38 countries"),
+                   step("Comparing matches", "3 companies carry the name")};
+        Json candidates = Json::array();
+        for (const auto& c : kKnownCompanies)
+            if (std::string(c.uuid).rfind("cand-nw", 0) == 0)
+                candidates.push_back({{"uuid", c.uuid},
+                                      {"name", c.legal_name},
+                                      {"website", std::string(c.uuid) == "cand-nw-fjd" ? Json(nullptr) : Json(c.domain)},
+                                      {"productCategory", c.category[0] ? Json(c.category) : Json(nullptr)}});
+        r.done = {{"status", "ambiguous"},
+                  {"question", "Several companies are called Northwind. Which one do you mean?"},
+                  {"candidates", candidates},
+                  {"state", "st-candidates"}};
+    } else if (!first && lower(answer).find("know") != std::string::npos) {
+        r.steps = {step("Searching the web", "\"" + input + "\""), step("Reading what their site says", "No register match")};
+        resolved(resolved_unconfirmed(input, ""));
+    } else if (first) {
+        r.steps = {step("Reading the request", "\"" + input + "\""), step("Searching company registers", "38 countries")};
+        ask_website("I found a few registrations that could be " + input + ".");
+    } else {
+        r.steps = {step("Reading your answer", "\"" + answer + "\"")};
+        ask_website("That did not narrow it down.");
+    }
+    return r;
+}
+
+// The resolution stream: a comment, each activity step after a pause (registers are slow), then the
+// answer with the whole trace.
+Answer resolve(Standin&, const Request& request) {
+    Resolution r = resolve_turn(body_object(request));
+    r.done["trace"] = r.steps;
+    Answer answer = event_stream({": resolution started\n\n"}, 0ms);
+    const std::chrono::milliseconds pauses[] = {350ms, 900ms, 700ms, 1100ms};
+    for (size_t i = 0; i < r.steps.size(); ++i)
+        answer.chunks.push_back({pauses[i % std::size(pauses)], sse_block("activity", r.steps[i])});
+    answer.chunks.push_back({500ms, sse_block("done", r.done)});
+    return answer;
+}
+
+// ---- intake interview ---------------------------------------------------------------------------
+//
+// Turn one asks what the user is deciding. Turn two decides: a market or industry becomes a research
+// brief; anything else is a company, asked about once more (the page answers that one itself).
+
+constexpr std::string_view kAutoAnswer = "A general overview \u2014 the basics of the business.";
+constexpr std::string_view kSubjectMark = "subject: ";
+
+std::string subject_name(std::string message) {
+    for (const char* cut : {",", " \u2014 ", " - ", "."})
+        if (auto at = message.find(cut); at != std::string::npos && at > 0 && !looks_like_domain(message))
+            message.erase(at);
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back())))
+        message.pop_back();
+    return message.size() > 60 ? message.substr(0, 60) : message;
+}
+
+Json company_plan(const std::string& subject) {
+    const std::string domain = looks_like_domain(subject) ? bare_domain(subject) : "";
     return Json{
-        {"fields",
-         {{"displayName", field(name, "registry")},
-          {"legalEntityName", field(name + " AB", "registry")},
-          {"incorporationCountry", field("SE", "registry")},
-          {"domain", field(domain, "fetched")},
-          {"listingStatus", field("public", "vesk")},
-          {"primaryTicker", field("NWL", "vesk")},
-          {"primaryExchangeMic", field("XSTO", "vesk")},
-          {"listingCountry", field("SE", "vesk")}}},
-        {"registryBacked", true},
-        {"description", "Contract logistics and cold-chain warehousing across the Nordics."},
-        {"warnings", Json::array()},
-        {"unresolved", Json::array()},
-        {"secondaryListings", Json::array({{{"ticker", "NWL B"}, {"mic", "XSTO"}, {"kind", "share class"}}})},
+        {"kind", "plan"},
+        {"subjectKind", "company"},
+        {"subjectName", subject},
+        {"subjectDomain", domain.empty() ? Json(nullptr) : Json(domain)},
+        {"projectTitle", subject + " \u2014 company review"},
+        {"rationale", "You want the basics of " + subject +
+                          ": who they are, how they are owned and how they are doing. A company profile covers that, and "
+                          "a peer comparison shows where they stand."},
+        {"recommendations",
+         {{{"sku", "company-profile"}, {"name", "Company profile"}, {"why", "The basics first."},
+           {"prefill", {{"focus", "Business model and recent results"}}}, {"fromCents", 4900}, {"type", "research"},
+           {"variablePrice", false}, {"orderable", true}, {"blockedReason", nullptr}},
+          {{"sku", "peer-comparison"}, {"name", "Peer comparison"}, {"why", "Where they stand against their rivals."},
+           {"prefill", Json::object()}, {"fromCents", 9900}, {"type", "research"}, {"variablePrice", true},
+           {"orderable", true}, {"blockedReason", nullptr}}}},
     };
 }
 
-// The resolution stream: activity steps, then the answer. An input mentioning "ambiguous" asks the
-// user to pick; one without a domain or an answer asks a question first.
-Answer resolve(Standin&, const Request& request) {
-    Json body = body_object(request);
-    const std::string input = text_of(body, "input");
-    const std::string domain = text_of(body, "domain");
-    const bool has_answer = !text_of(body, "answer").empty() || !text_of(body, "selectedUuid").empty();
-    Json trace = Json::array({
-        {{"summary", "Reading the request"}, {"detail", "Looking for a company named \"" + input + "\""}},
-        {{"summary", "Searching registers"}, {"detail", "Company registers of 38 countries"}},
-        {{"summary", "Checking the web site"}, {"detail", domain.empty() ? "No domain given yet" : "Fetched " + domain}},
-    });
-    std::vector<std::string> blocks = {": resolution started\n\n"};
-    for (const auto& step : trace)
-        blocks.push_back(sse_block("activity", step));
-    Json done;
-    if (input.find("ambiguous") != std::string::npos && !has_answer) {
-        done = {{"status", "ambiguous"},
-                {"question", "Several companies match. Which one do you mean?"},
-                {"candidates",
-                 {{{"uuid", "cand-1"}, {"name", "Northwind Logistics AB"}, {"website", "northwind.example"},
-                   {"productCategory", "Logistics"}},
-                  {{"uuid", "cand-2"}, {"name", "Northwind Traders Inc"}, {"website", "northwind-traders.example"},
-                   {"productCategory", "Wholesale"}}}},
-                {"state", "st-ambiguous"}};
-    } else if (domain.empty() && !has_answer) {
-        done = {{"status", "question"},
-                {"question",
-                 {{"found", "A few companies carry this name."},
-                  {"why", "The web site tells them apart."},
-                  {"ask", "What is the company's web site?"},
-                  {"shortcuts", {"northwind.example", "I don't know"}}}},
-                {"state", "st-question"}};
-    } else {
-        done = {{"status", "resolved"}, {"candidate", resolved_company(input, domain.empty() ? "northwind.example" : domain)},
-                {"state", "st-resolved"}};
+Json topic_plan(const std::string& subject) {
+    return Json{
+        {"kind", "plan"},
+        {"subjectKind", "topic"},
+        {"subjectName", subject},
+        {"subjectDomain", nullptr},
+        {"projectTitle", subject},
+        {"rationale", "Size the market, name who buys and who sells, and follow the rules that shape it."},
+        {"recommendations",
+         {{{"sku", "peer-comparison"}, {"name", "Peer comparison"}, {"why", "The companies that lead the market."},
+           {"prefill", {{"market", subject}}}, {"fromCents", 9900}, {"type", "research"}, {"variablePrice", true},
+           {"orderable", true}, {"blockedReason", nullptr}},
+          {{"sku", "credit-analyst"}, {"name", "Credit analyst"}, {"why", "How leveraged the main players are."},
+           {"prefill", Json::object()}, {"fromCents", nullptr}, {"type", "analyst"}, {"variablePrice", false},
+           {"orderable", false}, {"blockedReason", "Coming in January"}}}},
+    };
+}
+
+bool is_topic(const std::string& message) {
+    const std::string text = lower(message);
+    for (const char* word : {"market", "industry", "sector", "trend"})
+        if (text.find(word) != std::string::npos)
+            return true;
+    return false;
+}
+
+Json interview_turn(Json transcript, const std::string& message) {
+    transcript.push_back("user: " + message);
+    auto reply = [&](Json answer) {
+        answer["transcript"] = transcript;
+        return answer;
+    };
+    if (transcript.size() == 1) {
+        const std::string question = "What are you deciding, and which company or market does it concern?";
+        transcript.push_back("assistant: " + question);
+        return reply({{"kind", "question"}, {"text", question}, {"subjectKind", nullptr}, {"subjectName", nullptr}});
     }
-    done["trace"] = trace;
-    blocks.push_back(sse_block("done", done));
-    return event_stream(blocks, 40ms);
+    std::string subject;
+    for (const auto& line : transcript)
+        if (line.is_string() && line.get<std::string>().rfind(kSubjectMark, 0) == 0)
+            subject = line.get<std::string>().substr(kSubjectMark.size());
+    if (!subject.empty() && message == kAutoAnswer) {
+        transcript.push_back("assistant: plan");
+        return reply(company_plan(subject));
+    }
+    if (is_topic(message)) {
+        transcript.push_back("assistant: plan");
+        return reply(topic_plan(subject_name(message)));
+    }
+    subject = subject_name(message);
+    const std::string question = "What should the research on " + subject + " cover first?";
+    transcript.push_back(std::string(kSubjectMark) + subject);
+    transcript.push_back("assistant: " + question);
+    return reply({{"kind", "question"}, {"text", question}, {"subjectKind", "company"}, {"subjectName", subject}});
+}
+
+// ---- site icons -----------------------------------------------------------------------------------
+//
+// The favicon service of the local build: a small coloured square per host, so monitor citations
+// show icons without leaving the machine.
+
+constexpr std::string_view kIcons[] = {
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAIUlEQVR42mNgGDSALzvmPyl4kBuAC4waQE8DhmhCGjAAAP41VPAaEotzAAAAAElFTkSuQmCC",
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAIUlEQVR42mNgGDRANfn1f1LwIDcAFxg1gJ4GDNGENGAAAFohl5hq6CB2AAAAAElFTkSuQmCC",
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAJElEQVR42mNgGDTgkCPPf1LwIDfg/9urWPGoAfQ0YIgmpAEDAAwPZPgmKDANAAAAAElFTkSuQmCC",
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAJElEQVR42mNgGDSgxurtf1LwIDfg7ct/WPGoAfQ0YIgmpAEDAPBqphRf4FkFAAAAAElFTkSuQmCC",
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAJElEQVR42mNgGDRAtMH2Pyl4kBtw589zrHjUAHoaMEQT0oABAL6nSvRQne+GAAAAAElFTkSuQmCC",
+    "iVBORw0KGgoAAAANSUhEUgAAABAAAAAQCAYAAAAf8/9hAAAAJElEQVR42mNgGDRgn5DNf1LwIDfg/5NnWPGoAfQ0YIgmpAEDAKp6ZNQnnUMSAAAAAElFTkSuQmCC",
+};
+
+Answer site_icon(Standin&, const Request& request) {
+    const std::string& host = request.captures.empty() ? request.path : request.captures[0];
+    size_t hash = 0;
+    for (unsigned char c : host)
+        hash = hash * 31 + c;
+    auto png = base64_decode(kIcons[hash % std::size(kIcons)]);
+    Answer answer = Answer::text(200, png.ok() ? *png : std::string(), "image/png");
+    answer.headers.push_back({"cache-control", "max-age=86400"});
+    return answer;
+}
+
+// The listing a created company project gets from the intake's resolved company, as the service
+// derives it, so the list and the rail show ticker and verification.
+Json listing_from(const Json& entity) {
+    if (!entity.is_object() || !entity.contains("agentOutput") || !entity["agentOutput"].is_object())
+        return nullptr;
+    const Json& output = entity["agentOutput"];
+    auto value = [&](const char* key) -> Json {
+        if (!output.contains("fields") || !output["fields"].is_object() || !output["fields"].contains(key))
+            return nullptr;
+        const Json& f = output["fields"][key];
+        return f.is_object() && f.contains("value") && f["value"].is_string() ? f["value"] : Json(nullptr);
+    };
+    return Json{{"status", value("listingStatus")},
+                {"ticker", value("primaryTicker")},
+                {"exchangeMic", value("primaryExchangeMic")},
+                {"country", value("listingCountry")},
+                {"registryBacked", output.value("registryBacked", false)}};
+}
+
+std::string now_iso() {
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 void install(Standin& s) {
@@ -161,15 +434,20 @@ void install(Standin& s) {
     }));
     s.route(Role::Api, "POST", "/v1/projects/create", authorized([](Standin& s, const Request& request) {
         Json body = body_object(request);
+        Json entity = body.value("entity", Json());
+        if (entity.is_object() && !entity.contains("listing"))
+            entity["listing"] = listing_from(entity);
         Json project = {{"uuid", new_uuid()},
                         {"name", body.value("name", Json()).is_string() ? body["name"] : Json("Untitled project")},
-                        {"createdAt", "2026-12-17T10:00:00Z"},
+                        {"createdAt", now_iso()},
                         {"scope", "personal"},
                         {"subjectKind", body.value("subjectKind", Json()).is_string() ? body["subjectKind"] : Json("company")},
-                        {"primaryEntity", body.value("entity", Json())},
+                        {"primaryEntity", entity},
                         {"vectorStore", {{"status", "creating"}, {"desiredState", "present"}}}};
         return s.with_data([&](Json& data) {
             data["projects"].insert(data["projects"].begin(), project);
+            data["monitors"][project["uuid"].get<std::string>()] =
+                Json::array({{{"uuid", new_uuid()}, {"status", "creating"}}});
             return Answer::json(200, Json{{"project", project}});
         });
     }));
@@ -195,31 +473,12 @@ void install(Standin& s) {
     s.route(Role::Api, "POST", "/v1/projects/intake", authorized([](Standin&, const Request& request) {
         Json body = body_object(request);
         Json transcript = body.value("transcript", Json::array());
-        transcript.push_back("user: " + text_of(body, "message"));
-        if (transcript.size() < 2) {
-            transcript.push_back("assistant: Which company is this about, and what do you want to learn?");
-            return Answer::json(200, Json{{"kind", "question"},
-                                          {"text", "Which company is this about, and what do you want to learn?"},
-                                          {"transcript", transcript}});
-        }
-        return Answer::json(
-            200, Json{{"kind", "plan"},
-                      {"text", "Here is a plan."},
-                      {"transcript", transcript},
-                      {"subjectKind", "company"},
-                      {"subjectName", "Northwind Logistics"},
-                      {"subjectDomain", "northwind.example"},
-                      {"projectTitle", "Northwind Logistics"},
-                      {"rationale", "A listed Nordic logistics company: start with the company profile and its peers."},
-                      {"recommendations",
-                       {{{"sku", "company-profile"}, {"name", "Company profile"}, {"why", "The basics first."},
-                         {"prefill", {{"focus", "Business model and recent results"}}}, {"fromCents", 4900},
-                         {"type", "research"}, {"variablePrice", false}, {"orderable", true}, {"blockedReason", nullptr}},
-                        {{"sku", "peer-comparison"}, {"name", "Peer comparison"}, {"why", ""}, {"prefill", Json::object()},
-                         {"fromCents", 9900}, {"type", "research"}, {"variablePrice", true}, {"orderable", true},
-                         {"blockedReason", nullptr}}}}});
+        if (!transcript.is_array())
+            return service_error(400, "BAD_REQUEST", "transcript must be a list");
+        return Answer::json(200, interview_turn(std::move(transcript), text_of(body, "message")));
     }));
     s.route(Role::Api, "POST", "/v1/entities/resolve", authorized(resolve));
+    s.route(Role::Site, "GET", R"(/ip3/([^/]+)\.ico)", site_icon);
 
     s.route(Role::Api, "POST", "/v1/watchlist/list", authorized([](Standin& s, const Request& request) {
         Json body = body_object(request);

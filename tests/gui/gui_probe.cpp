@@ -22,10 +22,12 @@
 #include <vector>
 
 #include "manifest/app_context.h"
+#include "manifest/build_settings.h"
 #include "platform/linux/shell.h"
 #include "shell/command_table.h"
 #include "shell/router.h"
 #include "shell/startup.h"
+#include "standin/standin.h"
 #include "../support/leak_check.h"
 
 namespace tavlo::testing {
@@ -43,6 +45,7 @@ struct ProbeState {
     std::mutex mutex;
     bool bench = false;
     std::string frame_origin;
+    std::string icon_origin;  // the stand-in serving site icons, local build only
     std::vector<std::string> opened_urls;
     std::atomic<int> frame_calls{0};
     std::atomic<int> calls_seen{0};
@@ -64,7 +67,7 @@ std::string read_file(const std::string& path) {
 
 // The page's policy with its frame sources replaced by the probe's own: the application page and the
 // loopback server that plays the foreign origin.
-std::string probe_policy(const std::string& policy, const std::string& frame_origin) {
+std::string probe_policy(const std::string& policy, const std::string& frame_origin, const std::string& icon_origin) {
     std::string out;
     std::stringstream directives(policy);
     for (std::string item; std::getline(directives, item, ';');) {
@@ -72,6 +75,8 @@ std::string probe_policy(const std::string& policy, const std::string& frame_ori
             item.erase(0, 1);
         if (item.rfind("frame-src", 0) == 0)
             item = "frame-src 'self' " + frame_origin;
+        if (item.rfind("img-src", 0) == 0 && !icon_origin.empty())
+            item += " " + icon_origin;
         out += (out.empty() ? "" : "; ") + item;
     }
     return out;
@@ -88,7 +93,10 @@ AssetTableData with_first_inline_hash_only(AssetTableData data) {
 }
 
 Result<Json> test_config(const CommandArgs&, CommandContext&) {
-    return Json{{"bench", state().bench}, {"frameOrigin", state().frame_origin}};
+    return Json{{"bench", state().bench},
+                {"frameOrigin", state().frame_origin},
+                {"faviconOrigin", build::kFaviconOrigin},
+                {"iconOrigin", state().icon_origin}};
 }
 
 Result<Json> test_echo(const CommandArgs& args, CommandContext&) {
@@ -269,6 +277,16 @@ int main(int argc, char** argv) {
     std::thread server([&] { foreign.listen_after_bind(); });
     state().frame_origin = "http://127.0.0.1:" + std::to_string(port);
 
+    // The local build's site icons come from the stand-in over TLS with its own certificate: an image
+    // from it must load in the web view (the hosted build trusts no such certificate).
+    standin::Standin icons;
+    if (std::string_view(build::kService) == "local") {
+        if (auto started = icons.start(); started.ok())
+            state().icon_origin = icons.base_url(standin::Role::Site);
+        else
+            std::cout << "FAIL  the stand-in did not start: " << started.error() << "\n";
+    }
+
     platform::ShellBuilder builder;
     builder.manage(std::make_unique<AuthState>());
     builder.invoke_handler(probe_router);
@@ -281,13 +299,15 @@ int main(int argc, char** argv) {
     AppContext context = build_context_or_exit(
         [] { return build_app_context(with_first_inline_hash_only(testing::gui_page_assets())); });
     context.config.identifier = "ai.tavlo.desktop.guiprobe";
-    context.config.content_security_policy = probe_policy(context.config.content_security_policy, state().frame_origin);
+    context.config.content_security_policy =
+        probe_policy(context.config.content_security_policy, state().frame_origin, state().icon_origin);
 
     g_timeout_add_seconds(60, give_up, nullptr);
     builder.run(std::move(context));
 
     foreign.stop();
     server.join();
+    icons.stop();
     std::cout.flush();
     tavlo::testing::check_leaks_before_exit();
     // The shell deliberately outlives main (executor tasks may still hold it): leave without

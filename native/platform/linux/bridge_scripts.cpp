@@ -1,12 +1,14 @@
 #include "platform/linux/bridge_scripts.h"
 
+#include "common/json.h"
+
 namespace tavlo::platform {
 
 // Requests carry a JSON text {id, cmd, args}; the relay answers with {id, reply} where reply is the
 // native envelope {ok, value} or {ok: false, error}. Only strings cross between the worlds, since
 // objects do not pass the world boundary intact.
-std::string_view page_bridge_script() {
-    return R"JS((() => {
+std::string page_bridge_script(std::string_view favicon_origin) {
+    std::string script = R"JS((() => {
   'use strict';
   if (window.__TAVLO_BRIDGE__) return;
   const REQUEST = '__tavlo_ipc_request';
@@ -72,9 +74,16 @@ std::string_view page_bridge_script() {
   }
 
   Object.defineProperty(window, '__tavloDeliverEvents', { value: deliver });
-  Object.defineProperty(window, '__TAVLO_BRIDGE__', { value: Object.freeze({ invoke, listen }), enumerable: true });
+  Object.defineProperty(window, '__TAVLO_BRIDGE__', {
+    value: Object.freeze({ invoke, listen, faviconOrigin: __TAVLO_FAVICON_ORIGIN__ }),
+    enumerable: true,
+  });
 })();
 )JS";
+    // The origin goes in as a JSON string literal, so no setting can break out of it.
+    const std::string placeholder = "__TAVLO_FAVICON_ORIGIN__";
+    script.replace(script.find(placeholder), placeholder.size(), to_compact_json(Json(std::string(favicon_origin))));
+    return script;
 }
 
 std::string_view relay_script() {

@@ -6,6 +6,7 @@
 // page's requests as DOM events of the top document. Frames get neither script, so an iframe of any
 // kind (cross-origin, sandboxed, data:) has no path to a command.
 
+#include <string>
 #include <string_view>
 
 namespace tavlo::platform {
@@ -14,8 +15,9 @@ namespace tavlo::platform {
 inline constexpr const char* kBridgeWorld = "tavlo-bridge";
 inline constexpr const char* kBridgeHandler = "tavloIpc";
 
-// Injected into the page's own (main) world.
-std::string_view page_bridge_script();
+// Injected into the page's own (main) world. The bridge object also names the site-icon service's
+// origin, a build setting the page cannot know by itself.
+std::string page_bridge_script(std::string_view favicon_origin);
 
 // Injected into kBridgeWorld.
 std::string_view relay_script();

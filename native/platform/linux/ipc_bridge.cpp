@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "manifest/build_settings.h"
 #include "platform/linux/bridge_scripts.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/main_thread.h"
@@ -55,7 +56,7 @@ bool url_has_origin(std::string_view url, std::string_view origin) {
 IpcBridge::IpcBridge(WebKitUserContentManager* content, WebKitWebView* view, CallDispatcher& dispatcher,
                      std::string page_origin)
     : m_content(content), m_view(view), m_dispatcher(dispatcher), m_page_origin(std::move(page_origin)) {
-    add_top_frame_script(m_content, page_bridge_script(), nullptr);
+    add_top_frame_script(m_content, page_bridge_script(build::kFaviconOrigin), nullptr);
     add_top_frame_script(m_content, relay_script(), kBridgeWorld);
     std::string signal = std::string("script-message-with-reply-received::") + kBridgeHandler;
     m_handler_id = g_signal_connect(m_content, signal.c_str(), G_CALLBACK(on_message), this);

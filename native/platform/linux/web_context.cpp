@@ -1,8 +1,33 @@
 #include "platform/linux/web_context.h"
 
+#include <filesystem>
+#include <string_view>
+
+#include "manifest/build_settings.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace tavlo::platform {
+
+namespace {
+
+// The local build's page loads images from the loopback stand-in (site icons), whose certificate
+// comes from the build's own authority, unknown to WebKit. Trust exactly that server certificate,
+// for the loopback address only; the hosted build trusts nothing extra.
+void trust_local_standin(WebKitWebContext* context) {
+    if (std::string_view(build::kService) != "local")
+        return;
+    const auto leaf = std::filesystem::path(build::kTrustedRootsPath).parent_path() / "server.pem";
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(leaf.c_str(), &error);
+    if (!certificate) {
+        g_clear_error(&error);  // no stand-in certificate: its icons simply do not load
+        return;
+    }
+    webkit_web_context_allow_tls_certificate_for_host(context, certificate, "127.0.0.1");
+    g_object_unref(certificate);
+}
+
+}  // namespace
 
 Sandbox sandbox_available() {
     GCharPtr bwrap(g_find_program_in_path("bwrap"));
@@ -21,6 +46,7 @@ WebKitWebContext* make_web_context(const std::string& identifier, AssetScheme& s
     webkit_web_context_set_sandbox_enabled(context, sandbox == Sandbox::On);
     webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     scheme.register_on(context);
+    trust_local_standin(context);
     return context;
 }
 

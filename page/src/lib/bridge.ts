@@ -7,6 +7,8 @@ export type EventHandler = (payload: unknown) => void;
 export interface TavloBridge {
   invoke(cmd: string, args?: object): Promise<unknown>;
   listen(event: string, handler: EventHandler): () => void;
+  /** The site-icon service's origin, a build setting of the native side. */
+  faviconOrigin?: string;
 }
 
 declare global {
@@ -52,6 +54,14 @@ export function listen(event: string, handler: EventHandler): Promise<() => Prom
     active = false;
     unlisten();
   });
+}
+
+/** The public site-icon service the page may load images from (the native side names the build's one). */
+export const DEFAULT_FAVICON_ORIGIN = 'https://icons.duckduckgo.com';
+
+export function faviconOrigin(): string {
+  const origin = bridge()?.faviconOrigin;
+  return typeof origin === 'string' && /^https?:\/\/[^/]+$/.test(origin) ? origin : DEFAULT_FAVICON_ORIGIN;
 }
 
 /** The text a failed call is shown as: native rejections are already plain strings. */

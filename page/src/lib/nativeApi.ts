@@ -10,7 +10,9 @@ import type {
   BriefsPage,
   ChatRetrieval,
   LinkPreview,
+  Note,
   NoteCreateRequest,
+  NotesPage,
   ProjectCreateRequest,
   ProjectsPage,
   PurchaseItem,
@@ -131,7 +133,7 @@ export const artifactDownloadMarkdown = (content: string, fileName: string) =>
   invoke<string | null>('artifact_download_markdown', { content, fileName });
 
 // ---- notes and daily brief -----------------------------------------------
-export const notesList = () => invoke('notes_list', {});
+export const notesList = () => invoke<NotesPage>('notes_list', {});
 export const noteCreate = (request: NoteCreateRequest) =>
   invoke('note_create', {
     projectUuid: request.projectUuid,
@@ -140,7 +142,7 @@ export const noteCreate = (request: NoteCreateRequest) =>
     sourceLabel: orNull(request.sourceLabel),
     selectedText: orNull(request.selectedText),
   });
-export const noteUpdate = (cuid: Id, body: string) => invoke('note_update', { cuid, body });
+export const noteUpdate = (cuid: Id, body: string) => invoke<{ note?: Note }>('note_update', { cuid, body });
 export const noteRemove = (cuid: Id) => invoke('note_remove', { cuid });
 export const briefsList = (limit = 50) => invoke<BriefsPage>('briefs_list', { limit });
 /** Fire and forget: the caller learns nothing, a failure is dropped. */

@@ -23,21 +23,44 @@ export interface SessionInfo {
 }
 
 export interface EntityListing {
+  status?: string | null;
   ticker?: string | null;
   exchange?: string | null;
+  exchangeMic?: string | null;
+  country?: string | null;
+  registryBacked?: boolean | null;
   [key: string]: unknown;
 }
 
 export interface ProjectEntity {
   name?: string | null;
+  domain?: string | null;
+  legalEntityName?: string | null;
+  location?: string | null;
+  description?: string | null;
+  submittedName?: string | null;
+  source?: string | null;
+  confidence?: string | null;
+  interpretationNote?: string | null;
+  isPublicFiler?: boolean | null;
   listing?: EntityListing | null;
   [key: string]: unknown;
+}
+
+/** The state of a project's search index. */
+export interface VectorStoreState {
+  status?: string | null;
+  desiredState?: string | null;
 }
 
 export interface Project {
   uuid?: string;
   name?: string | null;
+  createdAt?: string | null;
+  scope?: string | null;
+  subjectKind?: string | null;
   primaryEntity?: ProjectEntity | null;
+  vectorStore?: VectorStoreState | null;
   [key: string]: unknown;
 }
 
@@ -50,6 +73,10 @@ export interface BriefItem {
   title?: string | null;
   category?: string | null;
   categoryLabel?: string | null;
+  date?: string | null;
+  excerpt?: string | null;
+  /** The full story in Markdown. */
+  body?: string | null;
   url?: string | null;
   [key: string]: unknown;
 }
@@ -108,6 +135,24 @@ export interface ResolveEntityRequest {
   answer?: string | null;
   selectedUuid?: string | null;
   state?: unknown;
+}
+
+/** A note as the service keeps it; made by note capture, listed on the home view. */
+export interface Note {
+  cuid: string;
+  body: string;
+  source: string;
+  sourceLabel?: string | null;
+  selectedText?: string | null;
+  projectUuid: string;
+  projectName?: string | null;
+  createdAt?: string | null;
+  [key: string]: unknown;
+}
+
+export interface NotesPage {
+  notes?: Note[];
+  [key: string]: unknown;
 }
 
 export interface NoteCreateRequest {

@@ -11,3 +11,8 @@ export function safeFileName(title: string, extension: string): string {
   const cleaned = title.replace(/[\\/:*?"<>|]+/g, ' ').trim();
   return `${cleaned || 'Document'}.${extension}`;
 }
+
+/** Service text worth showing: the value when it is a non-empty string, else null (JSON may hold anything). */
+export function nonEmptyText(value: unknown): string | null {
+  return typeof value === 'string' && value !== '' ? value : null;
+}

@@ -10,7 +10,7 @@ import { SessionGate } from '../session/SessionGate';
 import { SettingsView } from '../session/SettingsView';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor } from './crumbs';
-import { desksFromBriefs } from './desks';
+import { desksFromBriefs } from '../lib/briefDesks';
 import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { Rail } from './Rail';
@@ -32,6 +32,9 @@ export function AppRoot() {
   const [desksError, setDesksError] = useState<string | null>(null);
   // Raised after a project is created or removed, so the rail's list loads again.
   const [projectsVersion, setProjectsVersion] = useState(0);
+  // Raised when a project is removed outside the projects view (rail, header tools), whose own list
+  // would otherwise go on showing it.
+  const [outsideRemovals, setOutsideRemovals] = useState(0);
   const [profile, setProfile] = useState<UserProfile | null>(null);
   const [sessionInfo, setSessionInfo] = useState<SessionInfo | null>(null);
   const [error, setError] = useState<string | null>(null);
@@ -168,6 +171,12 @@ export function AppRoot() {
   };
 
   const raiseProjectsVersion = () => setProjectsVersion((version) => version + 1);
+  const projectRemoved = (uuid: string) => {
+    raiseProjectsVersion();
+    setOutsideRemovals((n) => n + 1);
+    if (pinned.has(uuid)) togglePin(uuid);
+    setRoute((current) => (current.view === 'project' && current.uuid === uuid ? { view: 'projects' } : current));
+  };
   const openProject = projectOf(route, projects);
   const headerTools = openProject && (
     <Suspense fallback={null}>
@@ -176,6 +185,7 @@ export function AppRoot() {
         onRemoved={() => {
           setRoute({ view: 'projects' });
           raiseProjectsVersion();
+          setOutsideRemovals((n) => n + 1);
         }}
       />
     </Suspense>
@@ -221,6 +231,7 @@ export function AppRoot() {
           onAddProject={() => setRoute({ view: 'projects', intake: true })}
           pinnedUuids={pinned}
           onTogglePin={togglePin}
+          onProjectRemoved={projectRemoved}
           profile={profile}
           onHelp={help}
           onSignOut={signOut}
@@ -235,7 +246,9 @@ export function AppRoot() {
             onNavigate={setRoute}
             projects={projects}
             pinned={pinned}
+            onTogglePin={togglePin}
             onProjectsChanged={raiseProjectsVersion}
+            outsideRemovals={outsideRemovals}
             profile={profile}
             sessionInfo={sessionInfo}
             busy={busy}
@@ -263,7 +276,9 @@ interface RouteViewProps {
   onNavigate: (route: Route) => void;
   projects: Project[] | null;
   pinned: ReadonlySet<string>;
+  onTogglePin: (uuid: string) => void;
   onProjectsChanged: () => void;
+  outsideRemovals: number;
   profile: UserProfile | null;
   sessionInfo: SessionInfo | null;
   busy: boolean;
@@ -273,11 +288,29 @@ interface RouteViewProps {
 const renderWorkspace = (project: Project) => <views.ProjectWorkspace project={project} research={views.researchViews} />;
 
 /** The view of the route. One projects view serves both project routes, so its list survives the move. */
-function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, ...settings }: RouteViewProps) {
+function RouteView({
+  route,
+  onNavigate,
+  projects,
+  pinned,
+  onTogglePin,
+  onProjectsChanged,
+  outsideRemovals,
+  ...settings
+}: RouteViewProps) {
   const openProject = (uuid: string) => onNavigate({ view: 'project', uuid });
   switch (route.view) {
     case 'home':
-      return <views.HomeView projects={projects} pinnedUuids={pinned} onOpenProject={openProject} />;
+      return (
+        <views.HomeView
+          profile={settings.profile}
+          projects={projects}
+          pinnedUuids={pinned}
+          onTogglePin={onTogglePin}
+          onOpenIntake={() => onNavigate({ view: 'projects', intake: true })}
+          onOpenProject={openProject}
+        />
+      );
     case 'projects':
     case 'project':
       return (
@@ -289,6 +322,7 @@ function RouteView({ route, onNavigate, projects, pinned, onProjectsChanged, ...
           onBackToList={() => onNavigate({ view: 'projects' })}
           onOpenIntake={() => onNavigate({ view: 'projects', intake: true })}
           renderWorkspace={renderWorkspace}
+          outsideRemovals={outsideRemovals}
         />
       );
     case 'briefs':

@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react';
+import { Suspense, useState, type ReactNode } from 'react';
 import {
   ChevronDownIcon,
   DownloadIcon,
@@ -16,6 +16,7 @@ import { cn } from '../lib/utils';
 import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../lib/ui/collapsible';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
 import { readBriefGroupOpen, saveBriefGroupOpen } from './briefGroupState';
+import { RemoveProjectDialog } from './featureViews';
 import type { Desk, Route } from './route';
 import { UserMenu } from './UserMenu';
 
@@ -30,6 +31,8 @@ export interface RailProps {
   onAddProject: () => void;
   pinnedUuids: ReadonlySet<string>;
   onTogglePin: (uuid: string) => void;
+  /** A project was removed through the rail's Delete. */
+  onProjectRemoved: (uuid: string) => void;
   profile: UserProfile | null;
   onHelp: () => void;
   onSignOut: () => void;
@@ -65,6 +68,7 @@ function SectionLabel({ children }: { children: ReactNode }) {
 export function Rail(props: RailProps) {
   const { route, onNavigate, projects, projectsError, briefCategories, briefCategoriesError } = props;
   const [briefOpen, setBriefOpen] = useState(readBriefGroupOpen);
+  const [toRemove, setToRemove] = useState<Project | null>(null);
   const { wallet } = useWallet();
 
   const setGroupOpen = (open: boolean) => {
@@ -95,7 +99,7 @@ export function Rail(props: RailProps) {
               </button>
             )}
           </div>
-          <ProjectList {...props} />
+          <ProjectList {...props} onDelete={setToRemove} />
           {projectsError && (
             <p className="error px-2.5 py-1 !text-xs" role="alert">
               {projectsError}
@@ -138,6 +142,20 @@ export function Rail(props: RailProps) {
         </Collapsible>
       </nav>
 
+      {toRemove && (
+        <Suspense fallback={null}>
+          <RemoveProjectDialog
+            project={toRemove}
+            open
+            onOpenChange={(open) => !open && setToRemove(null)}
+            onRemoved={(uuid) => {
+              setToRemove(null);
+              props.onProjectRemoved(uuid);
+            }}
+          />
+        </Suspense>
+      )}
+
       <UserMenu
         profile={props.profile}
         balance={wallet ? wallet.balance : null}
@@ -150,7 +168,15 @@ export function Rail(props: RailProps) {
   );
 }
 
-function ProjectList({ route, onNavigate, projects, projectsError, pinnedUuids, onTogglePin }: RailProps) {
+function ProjectList({
+  route,
+  onNavigate,
+  projects,
+  projectsError,
+  pinnedUuids,
+  onTogglePin,
+  onDelete,
+}: RailProps & { onDelete: (project: Project) => void }) {
   if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">Loading…</p>;
   if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">No Projects</p>;
   return (
@@ -194,8 +220,7 @@ function ProjectList({ route, onNavigate, projects, projectsError, pinnedUuids, 
                 <DropdownMenuItem disabled>
                   <DownloadIcon /> Download
                 </DropdownMenuItem>
-                {/* The removal dialog arrives with the project header tools; until then Delete stays off. */}
-                <DropdownMenuItem variant="destructive" disabled>
+                <DropdownMenuItem variant="destructive" disabled={!uuid} onSelect={() => onDelete(project)}>
                   <Trash2Icon /> Delete
                 </DropdownMenuItem>
               </DropdownMenuContent>

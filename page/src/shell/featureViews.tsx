@@ -7,6 +7,9 @@ export const ProjectsView = lazy(() => import('../projects/ProjectsView').then((
 export const ProjectHeaderTools = lazy(() =>
   import('../projects/ProjectHeaderTools').then((m) => ({ default: m.ProjectHeaderTools })),
 );
+export const RemoveProjectDialog = lazy(() =>
+  import('../projects/RemoveProjectDialog').then((m) => ({ default: m.RemoveProjectDialog })),
+);
 export const ProjectWorkspace = lazy(() =>
   import('../workspace/ProjectWorkspace').then((m) => ({ default: m.ProjectWorkspace })),
 );

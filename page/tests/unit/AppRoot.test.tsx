@@ -23,7 +23,8 @@ describe('session states', () => {
     const bridge = signedInBridge();
     render(<AppRoot />);
     expect(screen.getByText('Checking session…')).toBeTruthy();
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ });
+    // The home view's chunk loads on first use; under a busy machine that takes a while.
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
     expect(screen.queryByText('Sign in to Tavlo')).toBeNull();
     expect(bridge.commands()).toEqual(expect.arrayContaining(['auth_status', 'projects_list', 'briefs_list', 'user_profile']));
     expect(bridge.calls.find((c) => c.cmd === 'projects_list')?.args).toEqual({ limit: 100 });
@@ -91,7 +92,7 @@ describe('session states', () => {
     expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
     bridge.on('projects_list', () => new Promise(() => undefined));
     emit(bridge, 'auth:changed', SIGNED_IN);
-    await screen.findByText('Loading…');
+    await screen.findAllByText('Loading…'); // the rail's list and the home view
     expect(within(screen.getByRole('navigation', { name: 'Breadcrumb' })).queryAllByText(/./)).toHaveLength(0);
   });
 
@@ -130,7 +131,7 @@ describe('loads while signed in', () => {
     const slow = deferred();
     bridge.on('projects_list', () => slow.promise);
     render(<AppRoot />);
-    await screen.findByText('Loading…');
+    await screen.findAllByText('Loading…'); // the rail's list and the home view
     emit(bridge, 'auth:changed', SIGNED_OUT);
     bridge.on('projects_list', { items: [{ uuid: 'p2', name: 'Fresh Co' }] });
     emit(bridge, 'auth:changed', SIGNED_IN);

@@ -3,7 +3,7 @@ import { cn, safeFileName } from '../../src/lib/utils';
 import { userInitials } from '../../src/shell/userInitials';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from '../../src/shell/pinnedProjects';
 import { readBriefGroupOpen, saveBriefGroupOpen } from '../../src/shell/briefGroupState';
-import { desksFromBriefs } from '../../src/shell/desks';
+import { desksFromBriefs } from '../../src/lib/briefDesks';
 import { accessText } from '../../src/session/SettingsView';
 import { applyTheme, readThemePreference, resolveTheme, saveThemePreference, watchSystemTheme } from '../../src/theme';
 import { mediaQueries } from './setup';

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "fixture_assets.h"
+#include "manifest/build_settings.h"
 #include "manifest/assets.h"
 #include "manifest/config.h"
 
@@ -143,7 +144,7 @@ TEST(PageAssets, ServedPolicyIsTheConfiguredOneWithTheScriptHashes) {
     EXPECT_EQ(*served->content_security_policy,
               "default-src 'self'; script-src 'self' https://js.stripe.com " + module_hash + " " + theme_hash +
                   "; style-src 'self' 'unsafe-inline'; img-src 'self' data: https://lh3.googleusercontent.com "
-                  "https://avatars.githubusercontent.com https://icons.duckduckgo.com; frame-src "
+                  "https://avatars.githubusercontent.com " + build::kFaviconOrigin + "; frame-src "
                   "https://js.stripe.com https://hooks.stripe.com; connect-src ipc: http://ipc.localhost "
                   "https://api.stripe.com");
     EXPECT_EQ(served->content_type, "text/html");

@@ -23,7 +23,7 @@ TEST(AppConfig, PolicyTextIsExact) {
     EXPECT_EQ(content_security_policy(),
               "default-src 'self'; script-src 'self' https://js.stripe.com; style-src 'self' 'unsafe-inline'; "
               "img-src 'self' data: https://lh3.googleusercontent.com https://avatars.githubusercontent.com "
-              "https://icons.duckduckgo.com; frame-src https://js.stripe.com https://hooks.stripe.com; "
+              + std::string(build::kFaviconOrigin) + "; frame-src https://js.stripe.com https://hooks.stripe.com; "
               "connect-src ipc: http://ipc.localhost https://api.stripe.com");
 }
 

@@ -16,7 +16,7 @@ const nextMessage = (kind) =>
     });
   });
 
-async function pageChecks() {
+async function pageChecks(config) {
   check('page is served from the application origin', location.href.startsWith('tavlo-app://localhost/'), location.href);
   check('page is a secure context', window.isSecureContext);
   check('inline script with a listed hash runs', window.__inlineListed === true);
@@ -25,6 +25,17 @@ async function pageChecks() {
   check('the window is "main", titled "Tavlo", 1280 x 800, with its icon',
         win.label === 'main' && win.title === 'Tavlo' && win.width === 1280 && win.height === 800 && win.icon,
         JSON.stringify(win));
+  check('the bridge names the build\'s site-icon origin, read-only',
+        bridge.faviconOrigin === config.faviconOrigin && Object.isFrozen(bridge), bridge.faviconOrigin);
+  if (config.iconOrigin) {
+    const icon = new Image();
+    const loaded = new Promise((resolve) => {
+      icon.onload = () => resolve(true);
+      icon.onerror = () => resolve(false);
+    });
+    icon.src = `${config.iconOrigin}/ip3/probe.example.ico`;
+    check('a site icon from the loopback stand-in loads over its TLS', (await loaded) && icon.naturalWidth === 16, icon.src);
+  }
   const injected = document.createElement('script');
   injected.textContent = 'window.__inlineInjected = true;';
   document.head.appendChild(injected);
@@ -163,7 +174,7 @@ async function main() {
     if (config.bench) {
       figures = await bench();
     } else {
-      await pageChecks();
+      await pageChecks(config);
       await invokeChecks();
       await frameChecks(config.frameOrigin);
       await navigationChecks();

@@ -1,0 +1,115 @@
+// WebKitGTK for browser tests: WebKitWebDriver driving MiniBrowser on a private Xvfb display.
+// A minimal WebDriver client: sessions, navigation, scripts, elements, pointer actions, screenshots.
+import { spawn } from 'node:child_process';
+import { access } from 'node:fs/promises';
+import { createServer } from 'node:net';
+
+export const WEBKIT_DRIVER = process.env.WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
+export const MINIBROWSER = process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+/** Whether the driver, the browser and Xvfb are installed (Debian: webkit2gtk-driver, xvfb). */
+export async function webkitAvailable() {
+  try {
+    await Promise.all([WEBKIT_DRIVER, MINIBROWSER, '/usr/bin/Xvfb'].map((path) => access(path)));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+const freePort = () =>
+  new Promise((resolve, reject) => {
+    const server = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+
+function startXvfb() {
+  return new Promise((resolve, reject) => {
+    const xvfb = spawn('/usr/bin/Xvfb', ['-displayfd', '3', '-screen', '0', '1280x900x24', '-nolisten', 'tcp'], {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    });
+    xvfb.once('error', reject);
+    xvfb.stdio[3].once('data', (data) => resolve({ display: `:${String(data).trim()}`, stop: () => xvfb.kill() }));
+  });
+}
+
+async function waitForDriver(base) {
+  for (let tries = 0; tries < 100; tries += 1) {
+    try {
+      if ((await fetch(`${base}/status`)).ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('WebKitWebDriver did not start');
+}
+
+/** Starts a display, the driver and one MiniBrowser session; `close` ends all three. */
+export async function openWebKit() {
+  const xvfb = await startXvfb();
+  const port = await freePort();
+  const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
+    env: { ...process.env, DISPLAY: xvfb.display },
+    stdio: 'ignore',
+  });
+  const base = `http://127.0.0.1:${port}`;
+  const stopAll = () => (driver.kill(), xvfb.stop());
+  try {
+    await waitForDriver(base);
+    const request = async (method, path, body) => {
+      const answer = await fetch(base + path, {
+        method,
+        headers: { 'content-type': 'application/json' },
+        body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(30_000),
+      });
+      const { value } = await answer.json();
+      if (!answer.ok) throw new Error(`${method} ${path}: ${value?.error}: ${value?.message}`);
+      return value;
+    };
+    const { sessionId } = await request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: { browserName: 'MiniBrowser', 'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } },
+      },
+    });
+    const s = `/session/${sessionId}`;
+    const session = {
+      goto: (url) => request('POST', `${s}/url`, { url }),
+      /** Runs a function body in the page; `arguments` holds args. */
+      run: (script, ...args) => request('POST', `${s}/execute/sync`, { script, args }),
+      find: async (css) => (await request('POST', `${s}/element`, { using: 'css selector', value: css }))[ELEMENT],
+      count: async (css) => (await request('POST', `${s}/elements`, { using: 'css selector', value: css })).length,
+      click: (element) => request('POST', `${s}/element/${element}/click`, {}),
+      /** Real pointer input: steps of { x, y, element? } moves and { down: button } / { up: button } presses. */
+      pointer: (steps) =>
+        request('POST', `${s}/actions`, {
+          actions: [
+            {
+              type: 'pointer',
+              id: 'mouse',
+              parameters: { pointerType: 'mouse' },
+              actions: steps.map((step) =>
+                'down' in step
+                  ? { type: 'pointerDown', button: step.down }
+                  : 'up' in step
+                    ? { type: 'pointerUp', button: step.up }
+                    : { type: 'pointerMove', duration: 50, x: Math.round(step.x), y: Math.round(step.y), origin: step.element ? { [ELEMENT]: step.element } : 'viewport' },
+              ),
+            },
+          ],
+        }),
+      releaseActions: () => request('DELETE', `${s}/actions`),
+      screenshot: async () => Buffer.from(await request('GET', `${s}/screenshot`), 'base64'),
+      setWindow: (rect) => request('POST', `${s}/window/rect`, rect),
+    };
+    return { session, close: async () => (await request('DELETE', s).catch(() => undefined), stopAll()) };
+  } catch (e) {
+    stopAll();
+    throw e;
+  }
+}
