@@ -14,8 +14,13 @@ stage "build (release, local stand-in hosts)"
 stage "native tests"
 (cd "$here/build/local" && ctest --output-on-failure --parallel "$jobs" --timeout 300)
 
+stage "real-window tests (test flavour in build/demo: WebDriver, headless demo)"
+"$here/scripts/build.sh" demo
+(cd "$here/build/demo" && ctest --output-on-failure -L e2e --timeout 300)
+
 if [ -f "$here/page/package.json" ]; then
   stage "page tests"
+  source "$here/scripts/node-env.sh"
   (cd "$here/page" && npm run --silent test)
 fi
 

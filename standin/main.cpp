@@ -6,17 +6,24 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "standin/release.h"
 #include "standin/standin.h"
 
 int main(int argc, char** argv) {
     using tavlo::standin::Role;
     tavlo::standin::Options options;
-    options.ports = {{Role::SignIn, 47810}, {Role::Api, 47811}, {Role::Objects, 47812}, {Role::Site, 47813}};
+    options.ports = {{Role::SignIn, 47810}, {Role::Api, 47811}, {Role::Objects, 47812}, {Role::Site, 47813},
+                     {Role::Release, 47814}};
+    // What the user's own browser opens (the local build's sign-in page and site origins).
+    options.page_ports = {{Role::SignIn, 47815}, {Role::Site, 47816}};
+    const char* release_folder = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--cert") == 0)
             options.cert_file = argv[i + 1];
         else if (std::strcmp(argv[i], "--key") == 0)
             options.key_file = argv[i + 1];
+        else if (std::strcmp(argv[i], "--release") == 0)
+            release_folder = argv[i + 1];
     }
 
     // Block the stop signals before any server thread starts, so only sigwait below sees them.
@@ -31,12 +38,22 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", started.error().c_str());
         return EXIT_FAILURE;
     }
+    // A release made by scripts/publish-standin-release.sh, offered to the app's updater.
+    if (release_folder) {
+        if (auto published = tavlo::standin::publish_release_folder(standin, release_folder); published)
+            std::printf("Publishing the release in %s on the release host.\n", release_folder);
+        else
+            std::fprintf(stderr, "%s\n", published.error().c_str());
+    }
     std::printf("Tavlo stand-in running on 127.0.0.1:\n"
-                "  sign-in  %s\n  API      %s\n  objects  %s\n  site     %s\n"
+                "  sign-in  %s (the browser's sign-in page: %s)\n  API      %s\n  objects  %s\n"
+                "  site     %s (for the browser: %s)\n  release  %s\n"
                 "Start a local build of the app (TAVLO_SERVICE=local) and press \"Sign in\": the browser\n"
                 "step is answered by the sign-in host above as the sample user. Stop with Ctrl-C.\n",
-                standin.base_url(Role::SignIn).c_str(), standin.base_url(Role::Api).c_str(),
-                standin.base_url(Role::Objects).c_str(), standin.base_url(Role::Site).c_str());
+                standin.base_url(Role::SignIn).c_str(), standin.page_url(Role::SignIn).c_str(),
+                standin.base_url(Role::Api).c_str(), standin.base_url(Role::Objects).c_str(),
+                standin.base_url(Role::Site).c_str(), standin.page_url(Role::Site).c_str(),
+                standin.base_url(Role::Release).c_str());
     std::fflush(stdout);
 
     int signal_number = 0;

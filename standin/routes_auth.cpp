@@ -168,7 +168,8 @@ void install(Standin& standin) {
             {"refresh_tokens", Json::object()},
         };
     });
-    standin.route(Role::SignIn, "GET", "/oauth/authorize", authorize);
+    // The browser's page: also on the sign-in page port (plain http on loopback) for the demo.
+    standin.page(Role::SignIn, "/oauth/authorize", authorize);
     standin.route(Role::SignIn, "POST", "/oauth/token", token);
     standin.route(Role::SignIn, "GET", "/oauth/userinfo", [](Standin& s, const Request& request) {
         auto user = signed_in_user(s, request);

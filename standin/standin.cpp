@@ -42,6 +42,7 @@ struct Route {
     std::string method;
     std::regex pattern;
     Handler handler;
+    bool page = false;  // also answered on the role's plain-HTTP page port
 };
 
 struct Script {
@@ -63,6 +64,8 @@ std::string_view role_name(Role role) {
         return "objects";
     case Role::Site:
         return "site";
+    case Role::Release:
+        return "release";
     }
     return "api";
 }
@@ -92,8 +95,9 @@ void register_routes(const char* feature, void (*install)(Standin&)) { registrat
 
 struct Standin::Impl {
     Options options;
-    std::map<Role, std::unique_ptr<httplib::SSLServer>> servers;
+    std::vector<std::unique_ptr<httplib::Server>> servers;  // TLS ones first, then the page ports
     std::map<Role, uint16_t> ports;
+    std::map<Role, uint16_t> page_ports;
     std::vector<std::thread> threads;
 
     mutable std::mutex mutex;  // routes, scripts, records
@@ -126,6 +130,11 @@ bool Standin::sleep_for(std::chrono::milliseconds duration) {
 void Standin::route(Role role, std::string method, std::string pattern, Handler handler) {
     std::lock_guard lock(m_impl->mutex);
     m_impl->routes.push_back({role, std::move(method), std::regex(pattern), std::move(handler)});
+}
+
+void Standin::page(Role role, std::string pattern, Handler handler) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->routes.push_back({role, "GET", std::regex(pattern), std::move(handler), true});
 }
 
 void Standin::script(Role role, std::string method, std::string path, Answer answer) {
@@ -173,13 +182,20 @@ std::string Standin::host(Role role) const { return "127.0.0.1:" + std::to_strin
 
 std::string Standin::base_url(Role role) const { return "https://" + host(role); }
 
+uint16_t Standin::page_port(Role role) const {
+    auto it = m_impl->page_ports.find(role);
+    return it == m_impl->page_ports.end() ? 0 : it->second;
+}
+
+std::string Standin::page_url(Role role) const { return "http://127.0.0.1:" + std::to_string(page_port(role)); }
+
 Answer Standin::dispatch(Request& request) {
     Handler handler;
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->records.push_back(request);
         ++m_impl->hits[{request.role, request.path}];
-        for (auto it = m_impl->scripts.begin(); it != m_impl->scripts.end(); ++it) {
+        for (auto it = m_impl->scripts.begin(); !request.plain_http && it != m_impl->scripts.end(); ++it) {
             if (it->role != request.role || it->method != request.method || it->path != request.path)
                 continue;
             Answer answer = it->answer;
@@ -189,7 +205,7 @@ Answer Standin::dispatch(Request& request) {
         }
         for (auto it = m_impl->routes.rbegin(); it != m_impl->routes.rend(); ++it) {
             std::smatch match;
-            if (it->role != request.role || it->method != request.method ||
+            if (it->role != request.role || it->method != request.method || (request.plain_http && !it->page) ||
                 !std::regex_match(request.path, match, it->pattern))
                 continue;
             for (size_t i = 1; i < match.size(); ++i)
@@ -336,61 +352,95 @@ void write_answer(Standin& standin, Answer answer, httplib::Response& res) {
 
 }  // namespace
 
+namespace {
+
+// Serves every method of one listener through `handle`.
+void serve_all_methods(httplib::Server& server, const httplib::Server::Handler& handle) {
+    server.Get(".*", handle);
+    server.Post(".*", handle);
+    server.Put(".*", handle);
+    server.Delete(".*", handle);
+    server.Patch(".*", handle);
+    server.Options(".*", handle);
+}
+
+Request request_from(const httplib::Request& req, Role role, bool plain_http) {
+    Request request;
+    request.role = role;
+    request.plain_http = plain_http;
+    request.method = req.method;
+    request.path = req.path;
+    if (auto q = req.target.find('?'); q != std::string::npos)
+        request.query = req.target.substr(q + 1);
+    // httplib adds the socket addresses as pseudo-headers; they were never sent.
+    for (const auto& [k, v] : req.headers)
+        if (std::string name = lower(k);
+            name != "local_addr" && name != "local_port" && name != "remote_addr" && name != "remote_port")
+            request.headers.emplace_back(std::move(name), v);
+    request.body = req.body;
+    return request;
+}
+
+}  // namespace
+
 Result<void> Standin::start() {
     if (m_impl->started)
         return {};
     for (const auto& r : registrations())
         r.install(*this);
+    // Binds a listener, runs it on its own thread, and returns its port (0 on failure).
+    auto listen = [this](std::unique_ptr<httplib::Server> server, uint16_t wanted) -> uint16_t {
+        // One request per connection: the app opens a new one per call, and stopping never waits on
+        // an idle keep-alive connection.
+        server->set_keep_alive_max_count(1);
+        server->set_payload_max_length(512ull * 1024 * 1024);
+        int port = wanted ? (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1)
+                          : server->bind_to_any_port("127.0.0.1");
+        if (port <= 0)
+            return 0;
+        auto* raw = server.get();
+        m_impl->servers.push_back(std::move(server));
+        m_impl->threads.emplace_back([raw] { raw->listen_after_bind(); });
+        // httplib's stop() does nothing until the server runs: wait, so stopping right away works.
+        while (!raw->is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return static_cast<uint16_t>(port);
+    };
+    auto cannot_listen = [this](uint16_t wanted, Role role) {
+        stop();
+        return fail("stand-in: cannot listen on 127.0.0.1:" + std::to_string(wanted) + " for " +
+                    std::string(role_name(role)));
+    };
     for (Role role : kAllRoles) {
         auto server = std::make_unique<httplib::SSLServer>(m_impl->options.cert_file.c_str(),
                                                            m_impl->options.key_file.c_str());
         if (!server->is_valid())
             return fail("stand-in: cannot load the certificate " + m_impl->options.cert_file);
-        // One request per connection: the app opens a new one per call, and stopping never waits on
-        // an idle keep-alive connection.
-        server->set_keep_alive_max_count(1);
-        server->set_payload_max_length(512ull * 1024 * 1024);
-        auto handle = [this, role](const httplib::Request& req, httplib::Response& res) {
-            Request request;
-            request.role = role;
-            request.method = req.method;
-            request.path = req.path;
-            if (auto q = req.target.find('?'); q != std::string::npos)
-                request.query = req.target.substr(q + 1);
-            // httplib adds the socket addresses as pseudo-headers; they were never sent.
-            for (const auto& [k, v] : req.headers)
-                if (std::string name = lower(k);
-                    name != "local_addr" && name != "local_port" && name != "remote_addr" && name != "remote_port")
-                    request.headers.emplace_back(std::move(name), v);
-            request.body = req.body;
+        serve_all_methods(*server, [this, role](const httplib::Request& req, httplib::Response& res) {
+            Request request = request_from(req, role, false);
             if (auto answer = control(*this, request)) {
                 write_answer(*this, std::move(*answer), res);
                 return;
             }
             write_answer(*this, dispatch(request), res);
-        };
-        server->Get(".*", handle);
-        server->Post(".*", handle);
-        server->Put(".*", handle);
-        server->Delete(".*", handle);
-        server->Patch(".*", handle);
-        server->Options(".*", handle);
-
+        });
         uint16_t wanted = m_impl->options.ports.count(role) ? m_impl->options.ports.at(role) : 0;
-        int port = wanted ? (server->bind_to_port("127.0.0.1", wanted) ? wanted : -1)
-                          : server->bind_to_any_port("127.0.0.1");
-        if (port <= 0) {
-            stop();
-            return fail("stand-in: cannot listen on 127.0.0.1:" + std::to_string(wanted) + " for " +
-                        std::string(role_name(role)));
-        }
-        m_impl->ports[role] = static_cast<uint16_t>(port);
-        auto* raw = server.get();
-        m_impl->servers[role] = std::move(server);
-        m_impl->threads.emplace_back([raw] { raw->listen_after_bind(); });
-        // httplib's stop() does nothing until the server runs: wait, so stopping right away works.
-        while (!raw->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        uint16_t port = listen(std::move(server), wanted);
+        if (!port)
+            return cannot_listen(wanted, role);
+        m_impl->ports[role] = port;
+    }
+    for (const auto& [role, wanted] : m_impl->options.page_ports) {
+        auto server = std::make_unique<httplib::Server>();
+        const Role page_role = role;
+        serve_all_methods(*server, [this, page_role](const httplib::Request& req, httplib::Response& res) {
+            Request request = request_from(req, page_role, true);
+            write_answer(*this, dispatch(request), res);
+        });
+        uint16_t port = listen(std::move(server), wanted);
+        if (!port)
+            return cannot_listen(wanted, role);
+        m_impl->page_ports[role] = port;
     }
     m_impl->started = true;
     return {};
@@ -402,7 +452,7 @@ void Standin::stop() {
         m_impl->stopping = true;
     }
     m_impl->stop_signal.notify_all();
-    for (auto& [role, server] : m_impl->servers)
+    for (auto& server : m_impl->servers)
         server->stop();
     for (auto& t : m_impl->threads)
         t.join();

@@ -1,6 +1,7 @@
 #pragma once
 // The local stand-in for the hosted service: HTTPS servers on 127.0.0.1 that play the sign-in host,
-// the service API, the object store and the product site, with shared in-memory sample data.
+// the service API, the object store, the product site and the release host (standin/release.h), with
+// shared in-memory sample data.
 // Tests start it in-process on ephemeral ports; `tavlo-standin` runs it on the local build's fixed
 // ports for the demo.
 //
@@ -48,9 +49,9 @@
 
 namespace tavlo::standin {
 
-enum class Role { SignIn, Api, Objects, Site };
-inline constexpr Role kAllRoles[] = {Role::SignIn, Role::Api, Role::Objects, Role::Site};
-std::string_view role_name(Role role);  // "signin", "api", "objects", "site"
+enum class Role { SignIn, Api, Objects, Site, Release };
+inline constexpr Role kAllRoles[] = {Role::SignIn, Role::Api, Role::Objects, Role::Site, Role::Release};
+std::string_view role_name(Role role);  // "signin", "api", "objects", "site", "release"
 std::optional<Role> role_from_name(std::string_view name);
 
 // One received request (header names lower-cased).
@@ -62,6 +63,7 @@ struct Request {
     HttpHeaders headers;
     std::string body;
     std::vector<std::string> captures;  // the route pattern's groups
+    bool plain_http = false;            // came to a page port (Options::page_ports)
     std::optional<std::string> header(std::string_view name) const;  // first value, name any case
 };
 
@@ -90,8 +92,13 @@ struct Answer {
 using Handler = std::function<Answer(class Standin&, const Request&)>;
 
 struct Options {
-    // 0 = ephemeral. The demo uses the local build's 47810 (sign-in), 47811 (API), 47812 (objects), 47813 (site).
+    // 0 = ephemeral. The demo uses the local build's 47810 (sign-in), 47811 (API), 47812 (objects), 47813 (site),
+    // 47814 (release host).
     std::map<Role, uint16_t> ports;
+    // Plain-HTTP listeners on 127.0.0.1 for the pages a desktop browser opens (the sign-in page, the
+    // site), which then open without a warning about the stand-in's private certificate authority.
+    // Only page routes answer there. The demo uses 47815 (sign-in page) and 47816 (site); 0 = ephemeral.
+    std::map<Role, uint16_t> page_ports;
     std::string cert_file;  // PEM; empty = the build's standin-ca/server.pem
     std::string key_file;
 };
@@ -110,9 +117,14 @@ public:
     uint16_t port(Role role) const;
     std::string host(Role role) const;     // "127.0.0.1:<port>"
     std::string base_url(Role role) const; // "https://127.0.0.1:<port>"
+    // The role's page port (0 when it has none) and "http://127.0.0.1:<page port>".
+    uint16_t page_port(Role role) const;
+    std::string page_url(Role role) const;
 
     // Routes: `pattern` is a regex matched against the whole path. Later routes win over earlier ones.
     void route(Role role, std::string method, std::string pattern, Handler handler);
+    // A page for a desktop browser (GET): answered on the role's TLS port and on its page port.
+    void page(Role role, std::string pattern, Handler handler);
 
     // Scripted answers, matched by role, method and exact path before the routes; oldest first.
     void script(Role role, std::string method, std::string path, Answer answer);

@@ -1,6 +1,7 @@
 // Uploading local files to a project: for each file in turn, read it, ask the service for a
 // pre-signed object-store URL, PUT the bytes there, and have the service finalise the document.
 // Every step is reported as a "document:upload-progress" event; a failing file never stops the rest.
+// Only files the user chose in the open panel during this run are read.
 
 #include "api/document_upload.h"
 
@@ -48,6 +49,10 @@ std::string text_field(const Json& answer, const char* key) {
 
 // Steps 2 to 10 of one file; the progress is advanced and emitted on the way. Answers the document.
 Result<Json> upload_one(CommandContext& context, const std::string& project_uuid, UploadProgress& progress) {
+    // The page names the paths, but only the user's own choice in the open panel makes a file
+    // readable: any other path fails unread.
+    if (!context.app.chosen_in_open_panel(progress.path))
+        return fail("Could not read " + progress.name + ": not chosen in the open panel");
     auto bytes = read_regular_file(progress.path);
     if (!bytes.ok())
         return fail("Could not read " + progress.name + ": " + bytes.error());

@@ -7,7 +7,7 @@ namespace tavlo {
 AuthConfig AuthConfig::load(const ServiceHosts& hosts) {
     const std::string sign_in_origin = "https://" + hosts.auth_host;
     return AuthConfig{
-        .authorize_url = sign_in_origin + "/oauth/authorize",
+        .authorize_url = sign_in_page_origin(hosts) + "/oauth/authorize",
         .token_url = sign_in_origin + "/oauth/token",
         .userinfo_url = sign_in_origin + "/oauth/userinfo",
         .client_id = build::kClientId,

@@ -10,7 +10,7 @@
 namespace tavlo {
 
 struct AuthConfig {
-    std::string authorize_url;  // "https://" + sign-in host + "/oauth/authorize"
+    std::string authorize_url;  // the sign-in page's origin + "/oauth/authorize" (service_hosts.h)
     std::string token_url;      // "https://" + sign-in host + "/oauth/token"
     std::string userinfo_url;   // "https://" + sign-in host + "/oauth/userinfo"
     std::string client_id;      // public client: there is no client secret anywhere

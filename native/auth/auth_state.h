@@ -10,17 +10,13 @@
 #include <string>
 #include <utility>
 
+#include "auth/early_token_read.h"
 #include "auth/single_flight.h"
+#include "auth/stored_tokens.h"
 #include "common/json.h"
 #include "common/result.h"
 
 namespace tavlo {
-
-struct StoredTokens {
-    std::string access_token;
-    std::optional<std::string> refresh_token;
-    uint64_t expires_at = 0;  // Unix seconds
-};
 
 struct PendingSignIn {
     std::string verifier;
@@ -86,6 +82,8 @@ public:
     SessionLifecycle session;
     // The one token refresh in flight; callers that find the token due while it runs share its result.
     SingleFlight<Result<std::string>> refresh;
+    // The store read that answers the first status query of the run (never the token cache).
+    EarlyTokenRead first_status_read;
 };
 
 }  // namespace tavlo

@@ -105,15 +105,15 @@ Json session_info_from(const Json& answer) {
 }
 
 Result<Json> open_sign_up(const CommandArgs&, CommandContext& context) {
-    return open_in_browser(context, "https://" + context.hosts.site_host + "/sign-up");
+    return open_in_browser(context, site_origin(context.hosts) + "/sign-up");
 }
 
 Result<Json> open_help(const CommandArgs&, CommandContext& context) {
-    return open_in_browser(context, "https://" + context.hosts.site_host);
+    return open_in_browser(context, site_origin(context.hosts));
 }
 
 Result<Json> auth_status(const CommandArgs&, CommandContext& context) {
-    return current_status(context.auth, context.credentials).to_json();
+    return first_or_current_status(context.auth, context.credentials).to_json();
 }
 
 Result<Json> sign_out(const CommandArgs&, CommandContext& context) {

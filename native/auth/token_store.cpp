@@ -54,6 +54,21 @@ AuthStatus current_status(AuthState& auth, CredentialStore& store) {
     return AuthStatus{true, tokens->expires_at};
 }
 
+AuthStatus first_or_current_status(AuthState& auth, CredentialStore& store) {
+    auto tokens = auth.tokens.with_locked([&](std::optional<StoredTokens>& cached) -> std::optional<StoredTokens> {
+        // Taken whatever the cache holds, so a later call never answers from an old read.
+        auto early = auth.first_status_read.take(auth.session.generation());
+        if (cached)
+            return cached;
+        if (early)
+            return *early;
+        return load_stored(store);
+    });
+    if (!tokens)
+        return AuthStatus{};
+    return AuthStatus{true, tokens->expires_at};
+}
+
 void emit_status(CommandContext& context) {
     (void)context.app.emit("auth:changed", current_status(context.auth, context.credentials).to_json());
 }

@@ -36,6 +36,11 @@ std::optional<StoredTokens> cached_or_stored_tokens(AuthState& auth, CredentialS
 // Signed in when tokens are cached or stored; the expiry is not examined.
 AuthStatus current_status(AuthState& auth, CredentialStore& store);
 
+// What `auth_status` answers: current_status, except that the first call of the run answers from the
+// store read started at start-up (EarlyTokenRead), waiting for it if need be, instead of reading the
+// store on the calling thread. The cache still wins, and nothing read goes into it.
+AuthStatus first_or_current_status(AuthState& auth, CredentialStore& store);
+
 // Broadcasts "auth:changed" with the current status; a failure to emit is ignored.
 void emit_status(CommandContext& context);
 

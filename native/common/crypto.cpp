@@ -104,6 +104,23 @@ std::string sha256(std::string_view bytes) {
     return digest;
 }
 
+std::string blake2b_512(std::string_view bytes) {
+    ensure_sodium();
+    std::string digest(crypto_generichash_BYTES_MAX, '\0');
+    crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
+                       reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), nullptr, 0);
+    return digest;
+}
+
+bool ed25519_verify(std::string_view signature, std::string_view message, std::string_view public_key) {
+    ensure_sodium();
+    if (signature.size() != crypto_sign_BYTES || public_key.size() != crypto_sign_PUBLICKEYBYTES)
+        return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature.data()),
+                                       reinterpret_cast<const unsigned char*>(message.data()), message.size(),
+                                       reinterpret_cast<const unsigned char*>(public_key.data())) == 0;
+}
+
 std::string random_bytes(size_t count) {
     ensure_sodium();
     std::string out(count, '\0');

@@ -1,6 +1,6 @@
 #pragma once
-// Byte primitives on libsodium: Base64 in the standard and URL-safe alphabets, SHA-256 and random
-// bytes from the operating system. Byte strings travel as std::string.
+// Byte primitives on libsodium: Base64 in the standard and URL-safe alphabets, SHA-256, BLAKE2b,
+// Ed25519 signature checks and random bytes from the operating system. Byte strings travel as std::string.
 
 #include <cstddef>
 #include <string>
@@ -23,6 +23,12 @@ Result<std::string> base64url_decode(std::string_view text);
 
 // The 32-byte SHA-256 digest.
 std::string sha256(std::string_view bytes);
+
+// The 64-byte BLAKE2b digest (minisign's prehash).
+std::string blake2b_512(std::string_view bytes);
+
+// Whether a 64-byte Ed25519 signature of `message` verifies with a 32-byte public key.
+bool ed25519_verify(std::string_view signature, std::string_view message, std::string_view public_key);
 
 // `count` bytes from the operating system's random source.
 std::string random_bytes(size_t count);

@@ -35,6 +35,8 @@ struct HttpRequest {
     std::function<bool(std::string_view chunk)> on_body_chunk;
     // Called once when the response head (status and headers) is complete, before any body chunk.
     std::function<void(int status)> on_head;
+    // The same moment with the head's headers (names lower-cased), for callers that need them early.
+    std::function<void(int status, const HttpHeaders& headers)> on_response_head;
     // Upload progress for large bodies (bytes sent, bytes total).
     std::function<void(uint64_t sent, uint64_t total)> on_upload_progress;
 };

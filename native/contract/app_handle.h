@@ -1,7 +1,7 @@
 #pragma once
 // What a command may ask of the running application: broadcast events to the page, focus the main
-// window, open URLs with the desktop's handler, ask for a save location, and run work on the main
-// thread. The GTK application implements it; tests use a recording fake.
+// window, open URLs with the desktop's handler, ask for a save location, run work on the main
+// thread, and whether a file was chosen in the open panel. The GTK application implements it; tests use a recording fake.
 
 #include <functional>
 #include <optional>
@@ -34,6 +34,12 @@ public:
 
     // Runs a function on the main thread, soon.
     virtual void post_to_main(std::function<void()> work) = 0;
+
+    // Whether the user chose exactly this path in the open panel during this run. Only such files are
+    // read for the page, so a page running foreign script cannot send other local files anywhere.
+    // The platform's open panel grants what the user picks; without one nothing is granted.
+    // Callable from any thread.
+    virtual bool chosen_in_open_panel(const std::string& /*path*/) const { return false; }
 };
 
 }  // namespace tavlo

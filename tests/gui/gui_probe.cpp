@@ -131,6 +131,8 @@ Result<Json> test_click(const CommandArgs& args, CommandContext&) {
     double x = TRY(args.i64("x")), y = TRY(args.i64("y"));
     GtkWindow* window = gtk_application_get_active_window(GTK_APPLICATION(g_application_get_default()));
     GtkWidget* view = window ? gtk_bin_get_child(GTK_BIN(window)) : nullptr;
+    if (view && GTK_IS_OVERLAY(view))  // the web view sits under the overlaid window buttons
+        view = gtk_bin_get_child(GTK_BIN(view));
     GdkWindow* target = view ? gtk_widget_get_window(view) : nullptr;
     if (!target)
         return fail("no web view to click");

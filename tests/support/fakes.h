@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +56,10 @@ public:
         return answer;
     }
     void post_to_main(std::function<void()> work) override { work(); }
+    bool chosen_in_open_panel(const std::string& path) const override {
+        std::lock_guard lock(m_mutex);
+        return !chosen_files || chosen_files->contains(path);
+    }
 
     std::vector<EmittedEvent> events_named(std::string_view name) const {
         std::lock_guard lock(m_mutex);
@@ -72,6 +77,8 @@ public:
     std::vector<std::string> save_suggestions;
     std::deque<std::optional<std::string>> save_answers;
     int focus_requests = 0;
+    // The files chosen in the open panel; unset, every path counts as chosen.
+    std::optional<std::set<std::string>> chosen_files;
 };
 
 // Records every request and answers from a script (or a function), never touching the network.
@@ -94,6 +101,8 @@ public:
         if (auto* response = std::get_if<HttpResponse>(&answer)) {
             if (request.on_head)
                 request.on_head(response->status);
+            if (request.on_response_head)
+                request.on_response_head(response->status, response->headers);
             if (request.on_body_chunk) {
                 request.on_body_chunk(response->body);
                 response->body.clear();

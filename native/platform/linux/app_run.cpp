@@ -4,8 +4,10 @@
 #include "auth/deep_link.h"
 #include "manifest/app_context.h"
 #include "platform/linux/deep_link_plugin.h"
+#include "platform/linux/launch_arguments.h"
 #include "platform/linux/plugin_assembly.h"
 #include "platform/linux/shell.h"
+#include "platform/linux/updater_plugin.h"
 #include "shell/router.h"
 #include "shell/startup.h"
 
@@ -13,9 +15,13 @@ namespace tavlo::platform {
 
 namespace {
 
-// Runs once, after the main window exists. The self-updater's registration and the subscription of
-// the deep-link intake to newly opened URLs belong here.
+// Runs once, after the main window exists: registers the self-updater (settings it cannot use end
+// start-up) and subscribes the deep-link intake to newly opened URLs.
 Result<void> setup_app(Shell& shell) {
+    CommandContext& services = shell.command_context();
+    shell.add_plugin(TRY(UpdaterPlugin::create(shell.context().config, shell.context().package,
+                                               UpdaterServices{services.http, shell.app_handle(), services.executor,
+                                                               executable_path})));
     if (auto* deep_links = shell.plugin<DeepLinkPlugin>())
         deep_links->on_urls([&shell](std::string_view urls) { handle_open_urls(shell.command_context(), urls); });
     return {};
@@ -23,12 +29,12 @@ Result<void> setup_app(Shell& shell) {
 
 }  // namespace
 
-int run() {
+int run(CommandRouter router) {
     ShellBuilder builder;
     register_plugins(builder);
     builder.manage(std::make_unique<AuthState>());
     builder.setup(setup_app);
-    builder.invoke_handler(route_command);
+    builder.invoke_handler(std::move(router));
     AppContext context = build_context_or_exit([] { return build_app_context(page_assets()); });
     return builder.run(std::move(context));
 }

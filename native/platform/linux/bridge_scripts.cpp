@@ -1,8 +1,22 @@
 #include "platform/linux/bridge_scripts.h"
 
+#include <string>
+
 #include "common/json.h"
 
 namespace tavlo::platform {
+
+void add_top_frame_script(WebKitUserContentManager* content, std::string_view source, const char* world) {
+    std::string text(source);
+    WebKitUserScript* script =
+        world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+              : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
+
 
 // Requests carry a JSON text {id, cmd, args}; the relay answers with {id, reply} where reply is the
 // native envelope {ok, value} or {ok: false, error}. Only strings cross between the worlds, since

@@ -6,6 +6,8 @@
 // page's requests as DOM events of the top document. Frames get neither script, so an iframe of any
 // kind (cross-origin, sandboxed, data:) has no path to a command.
 
+#include <webkit2/webkit2.h>
+
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,9 @@ std::string page_bridge_script(std::string_view favicon_origin);
 
 // Injected into kBridgeWorld.
 std::string_view relay_script();
+
+// Injects `source` at document start into the top frame only, in `world` (nullptr: the page's own
+// world). The bridge, link interception and the window buttons' theme script all go in this way.
+void add_top_frame_script(WebKitUserContentManager* content, std::string_view source, const char* world);
 
 }  // namespace tavlo::platform

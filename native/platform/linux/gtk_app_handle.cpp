@@ -50,6 +50,16 @@ Result<std::optional<std::string>> GtkAppHandle::ask_save_location(const std::st
     });
 }
 
+bool GtkAppHandle::chosen_in_open_panel(const std::string& path) const {
+    std::lock_guard lock(m_chosen_mutex);
+    return m_chosen_files.contains(path);
+}
+
+void GtkAppHandle::grant_chosen_files(const std::vector<std::string>& paths) {
+    std::lock_guard lock(m_chosen_mutex);
+    m_chosen_files.insert(paths.begin(), paths.end());
+}
+
 void GtkAppHandle::post_to_main(std::function<void()> work) { platform::post_to_main(std::move(work)); }
 
 }  // namespace tavlo::platform

@@ -7,6 +7,10 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "platform/linux/event_batcher.h"
 #include "platform/linux/navigation_policy.h"
@@ -27,12 +31,18 @@ public:
     Result<void> open_url(const std::string& url) override;
     Result<std::optional<std::string>> ask_save_location(const std::string& suggested_name) override;
     void post_to_main(std::function<void()> work) override;
+    bool chosen_in_open_panel(const std::string& path) const override;
+
+    // The open panel's answer: these paths may be read for the page from now on.
+    void grant_chosen_files(const std::vector<std::string>& paths);
 
 private:
     void deliver_events(const std::string& script);
 
     UrlOpener m_open_url;
     EventBatcher m_events;
+    mutable std::mutex m_chosen_mutex;
+    std::set<std::string, std::less<>> m_chosen_files;  // for the whole run
     // Main-thread only.
     GtkWindow* m_window = nullptr;
     WebKitWebView* m_view = nullptr;

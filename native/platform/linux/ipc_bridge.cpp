@@ -21,17 +21,6 @@ std::string reply_envelope(const Result<Json>& outcome) {
     return to_compact_json(envelope);
 }
 
-void add_top_frame_script(WebKitUserContentManager* content, std::string_view source, const char* world) {
-    std::string text(source);
-    WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
-              : webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-}
-
 // Keeps the WebKit reply (and the script context its value is made in) until the answer is ready.
 struct PendingReply {
     PendingReply(WebKitScriptMessageReply* r, JSCContext* c)

@@ -3,7 +3,10 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "manifest/config.h"
+#include "platform/linux/automation.h"
+#include "platform/linux/desktop_manners.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/window_frame.h"
 
 namespace tavlo::platform {
 
@@ -60,10 +63,16 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
 
     GObjectPtr<WebKitSettings> settings(make_settings(developer_tools));
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
-                                          m_content, "settings", settings.get(), nullptr));
+                                          m_content, "settings", settings.get(), "is-controlled-by-automation",
+                                          automation_allowed(), nullptr));
     m_bridge = std::make_unique<IpcBridge>(m_content, m_view, dispatcher, std::string(kPageOrigin));
     navigation.attach(m_view);
-    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    keep_desktop_manners(m_view, developer_tools);
+    // A title bar laid over the page is, here, the page's own strip: no system title bar at all.
+    if (config.decorations && config.title_bar_style == TitleBarStyle::Overlay)
+        install_client_side_frame(m_window, m_view, m_content);
+    else
+        gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
 }
 
 MainWindow::~MainWindow() {

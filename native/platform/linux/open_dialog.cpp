@@ -13,6 +13,7 @@ struct OpenPanel {
     GtkFileChooserNative* panel = nullptr;
     bool multiple = false;
     Resolver resolve;
+    GtkAppHandle* app = nullptr;  // keeps the grant of what the user chose
 };
 
 // Paths of the chosen files; a file the desktop offers without a local path (a remote share) cannot
@@ -40,6 +41,8 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* open = static_cast<OpenPanel*>(data);
     if (response == GTK_RESPONSE_ACCEPT) {
         auto paths = chosen_paths(GTK_FILE_CHOOSER(dialog));
+        if (paths.ok() && open->app)
+            open->app->grant_chosen_files(*paths);  // before the page can ask for them
         if (paths.ok())
             open->resolve(open_dialog_answer(*paths, open->multiple));
         else
@@ -142,7 +145,7 @@ void DialogPlugin::open(Json args, Resolver resolve) {
         options->directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
     auto* open = new OpenPanel{gtk_file_chooser_native_new(options->title.empty() ? nullptr : options->title.c_str(),
                                                            parent, action, nullptr, nullptr),
-                               options->multiple, std::move(resolve)};
+                               options->multiple, std::move(resolve), m_shell ? &m_shell->app_handle() : nullptr};
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(open->panel);
     gtk_file_chooser_set_select_multiple(chooser, options->multiple);
     gtk_file_chooser_set_local_only(chooser, TRUE);

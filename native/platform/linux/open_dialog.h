@@ -2,7 +2,9 @@
 // The dialog plugin's page command "open": the desktop's open-file panel (GtkFileChooserNative, so the
 // portal's panel where there is one), with the page's options: several files, a folder instead of
 // files, a title and file filters. Answers the chosen absolute path(s), or null when cancelled.
-// (The blocking save panel that the save commands use is save_panel.h.)
+// The chosen paths are granted to the page for this run (GtkAppHandle::grant_chosen_files): they are
+// the only local files an upload reads. (The blocking save panel that the save commands use is
+// save_panel.h.)
 
 #include <string>
 #include <vector>

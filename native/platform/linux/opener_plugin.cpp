@@ -52,11 +52,7 @@ std::optional<std::string> intercepted_link_to_open(std::string_view url_text) {
 void OpenerPlugin::on_window_created(Shell& shell) {
     m_shell = &shell;
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(shell.main_window()->view());
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        std::string(link_interception_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    add_top_frame_script(content, link_interception_script(), kBridgeWorld);
     std::string signal = std::string("script-message-received::") + kOpenLinkHandler;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), this);
     webkit_user_content_manager_register_script_message_handler_in_world(content, kOpenLinkHandler, kBridgeWorld);

@@ -2,7 +2,9 @@
 // The real platform services behind every command's CommandContext: the HTTP transport, the
 // credential store, the clock, the executor and the compiled service hosts.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "auth/credential_store.h"
 #include "common/clock.h"
@@ -20,6 +22,8 @@ struct PlatformServices {
     ServiceHosts hosts;
 };
 
-PlatformServices make_platform_services();
+// `session_only_notice` receives, once, the text telling the user that this run keeps its session in
+// memory because the desktop has no Secret Service.
+PlatformServices make_platform_services(std::function<void(const std::string&)> session_only_notice = {});
 
 }  // namespace tavlo::platform

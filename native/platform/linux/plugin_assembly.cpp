@@ -7,11 +7,13 @@
 #include "platform/linux/opener_plugin.h"
 #include "platform/linux/process_restart.h"
 #include "platform/linux/single_instance.h"
+#include "platform/linux/window_plugin.h"
 
 namespace tavlo::platform {
 
 void register_plugins(ShellBuilder& builder, PermissionAsker notification_asker) {
-    builder.plugin(std::make_unique<SingleInstancePlugin>())
+    builder.plugin(std::make_unique<WindowPlugin>())
+        .plugin(std::make_unique<SingleInstancePlugin>())
         .plugin(std::make_unique<OpenerPlugin>())
         .plugin(std::make_unique<DialogPlugin>())
         .plugin(std::make_unique<DeepLinkPlugin>())

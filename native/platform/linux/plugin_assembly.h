@@ -7,8 +7,8 @@
 
 namespace tavlo::platform {
 
-// Registers single instance, opener (link interception on), dialog, deep link, process and
-// notification, in this order. Tests pass their own permission asker instead of the native dialog.
+// Registers the window plugin (the title strip's drag and maximise), then single instance, opener
+// (link interception on), dialog, deep link, process and notification, in this order. Tests pass their own permission asker instead of the native dialog.
 void register_plugins(ShellBuilder& builder, PermissionAsker notification_asker = ask_with_dialog);
 
 }  // namespace tavlo::platform

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/linux/launch_arguments.h"
+#include "platform/linux/updater_install.h"
 
 namespace tavlo::platform {
 
@@ -33,7 +34,8 @@ void ProcessPlugin::register_commands(PluginCommands& commands) {
             resolve(fail("the application cannot restart before its window exists"));
             return;
         }
-        std::string path = executable_path();
+        // From an install, the version the `current` link names (an update may just have switched it).
+        std::string path = restart_executable_for(executable_path());
         if (path.empty() || access(path.c_str(), X_OK) != 0) {
             resolve(fail("cannot restart: the application's executable " + path + " cannot be started"));
             return;

@@ -1,9 +1,9 @@
 #pragma once
 // The process plugin's page command "restart" (after an update has been installed). The main loop is
-// quit, the application's name on the session bus is released, and the executable (the new one, when
-// an update replaced the file) is started again in place of this process, without arguments. Releasing
-// the name first means the new start becomes the single instance instead of handing itself to the
-// old one.
+// quit, the application's name on the session bus is released, and the executable (from an install,
+// the version its `current` link names, which an update may have switched) is started again in place
+// of this process, without arguments. Releasing the name first means the new start becomes the single
+// instance instead of handing itself to the old one.
 
 #include <string>
 

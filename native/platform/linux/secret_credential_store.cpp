@@ -88,4 +88,44 @@ Result<void> SecretCredentialStore::remove() {
     return {};
 }
 
+namespace {
+
+constexpr const char* kSecretServiceName = "org.freedesktop.secrets";
+
+// One call to the bus itself; its answer, or nullptr when the call failed.
+GVariant* ask_bus(GDBusConnection* bus, const char* method, GVariant* parameters) {
+    return g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                       method, parameters, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+}
+
+}  // namespace
+
+bool secret_service_absent() {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return true;
+    bool present = false;
+    if (GVariant* owned = ask_bus(bus, "NameHasOwner", g_variant_new("(s)", kSecretServiceName))) {
+        gboolean has_owner = FALSE;
+        g_variant_get(owned, "(b)", &has_owner);
+        present = has_owner;
+        g_variant_unref(owned);
+    }
+    if (!present) {
+        if (GVariant* names = ask_bus(bus, "ListActivatableNames", nullptr)) {
+            GVariantIter* iter = nullptr;
+            const char* name = nullptr;
+            g_variant_get(names, "(as)", &iter);
+            while (!present && g_variant_iter_next(iter, "&s", &name))
+                present = g_strcmp0(name, kSecretServiceName) == 0;
+            g_variant_iter_free(iter);
+            g_variant_unref(names);
+        } else {
+            present = true;  // the bus did not answer: do not guess that nothing is there
+        }
+    }
+    g_object_unref(bus);
+    return !present;
+}
+
 }  // namespace tavlo

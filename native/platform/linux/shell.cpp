@@ -60,7 +60,9 @@ Shell::Shell(ShellBuilder builder, AppContext context)
       m_auth(std::move(builder.m_auth)),
       m_setup(std::move(builder.m_setup)),
       m_context(std::move(context)),
-      m_services(make_platform_services()),
+      // The app handle is built after the services; the notice comes only once the app runs.
+      m_services(make_platform_services(
+          [this](const std::string& notice) { (void)m_app.emit("auth:notice", Json(notice)); })),
       m_app(std::move(builder.m_url_opener)),
       m_command_context{m_app,        *m_auth,           *m_services.http, *m_services.credentials,
                         m_services.clock, m_services.executor, m_services.hosts},
@@ -75,6 +77,13 @@ Shell::Shell(ShellBuilder builder, AppContext context)
         plugin->register_commands(m_plugin_commands);
 }
 
+void Shell::add_plugin(std::unique_ptr<ShellPlugin> plugin) {
+    plugin->register_commands(m_plugin_commands);
+    if (m_main_window)
+        plugin->on_window_created(*this);
+    m_plugins.push_back(std::move(plugin));
+}
+
 int Shell::run() {
     const AppConfig& config = m_context.config;
     g_set_prgname(config.identifier.c_str());
@@ -85,6 +94,7 @@ int Shell::run() {
     m_application = gtk_application_new(config.identifier.c_str(), flags);
     if (!m_application)
         fatal("running the application failed: invalid application identifier " + config.identifier);
+    g_signal_connect(m_application, "startup", G_CALLBACK(on_startup), this);
     g_signal_connect(m_application, "activate", G_CALLBACK(on_activate), this);
     g_signal_connect(m_application, "open", G_CALLBACK(on_open), this);
 
@@ -94,6 +104,14 @@ int Shell::run() {
     ApplicationArguments arguments(config.identifier, process_arguments());
     int status = g_application_run(G_APPLICATION(m_application), arguments.count(), arguments.data());
     return status;
+}
+
+// Emitted in the primary instance only, once the single-instance hand-off is settled: a later
+// launch, which hands itself to the running one and exits, never touches the secret store.
+void Shell::on_startup(GApplication*, gpointer data) {
+    auto* self = static_cast<Shell*>(data);
+    self->m_auth->first_status_read.start(*self->m_services.credentials, self->m_services.executor,
+                                          self->m_auth->session.generation());
 }
 
 void Shell::on_activate(GApplication*, gpointer data) {
@@ -124,6 +142,7 @@ void Shell::on_open(GApplication*, GFile** files, gint count, const gchar*, gpoi
 void Shell::open_main_window() {
     const AppConfig& config = m_context.config;
     m_web_context = make_web_context(config.identifier, m_scheme, sandbox_available());
+    enable_automation(m_web_context, automation_target());
     m_main_window = std::make_unique<MainWindow>(m_application, config.main_window(), m_context.icon, m_web_context,
                                                  m_dispatcher, m_navigation, developer_tools_for_this_build());
     m_app.attach_main_window(m_main_window->window(), m_main_window->view());
@@ -140,6 +159,19 @@ void Shell::open_main_window() {
         if (auto done = m_setup(*this); !done)
             fatal("running the application failed: setup failed: " + done.error());
     }
+}
+
+AutomationTarget Shell::automation_target() {
+    auto version = parse_semantic_version(m_context.config.version);
+    SemanticVersion v = version.ok() ? *version : SemanticVersion{};
+    return AutomationTarget{
+        .browser_name = kAutomationBrowserName,
+        .major = unsigned(v.major),
+        .minor = unsigned(v.minor),
+        .micro = unsigned(v.patch),
+        .view = [this]() -> WebKitWebView* { return m_main_window ? m_main_window->view() : nullptr; },
+        .quit = [this] { g_application_quit(G_APPLICATION(m_application)); },
+    };
 }
 
 }  // namespace tavlo::platform

@@ -20,6 +20,7 @@
 #include "auth/auth_state.h"
 #include "manifest/app_context.h"
 #include "platform/linux/asset_scheme.h"
+#include "platform/linux/automation.h"
 #include "platform/linux/call_dispatcher.h"
 #include "platform/linux/gtk_app_handle.h"
 #include "platform/linux/main_window.h"
@@ -92,6 +93,9 @@ public:
     CommandContext& command_context() { return m_command_context; }
     // The window labelled "main", once created.
     MainWindow* main_window() { return m_main_window.get(); }
+    // Registers a plugin after start (the setup hook adds the updater): its commands become callable
+    // at once. Main thread only.
+    void add_plugin(std::unique_ptr<ShellPlugin> plugin);
     // The registered plugin of type P (the setup hook subscribes to the deep-link plugin), or nullptr.
     template <typename P>
     P* plugin() {
@@ -102,9 +106,11 @@ public:
     }
 
 private:
+    static void on_startup(GApplication*, gpointer self);
     static void on_activate(GApplication*, gpointer self);
     static void on_open(GApplication*, GFile** files, gint count, const gchar* hint, gpointer self);
     void open_main_window();
+    AutomationTarget automation_target();
 
     std::vector<std::unique_ptr<ShellPlugin>> m_plugins;
     std::unique_ptr<AuthState> m_auth;

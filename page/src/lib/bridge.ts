@@ -74,3 +74,55 @@ export function errorText(reason: unknown): string {
     return 'unknown error';
   }
 }
+
+/** The native event that carries the messages of calls made with {@link invokeWithChannel}. */
+export const CHANNEL_EVENT = 'channel:message';
+
+let nextChannelId = 1;
+
+/**
+ * Sends a command that reports along the way (a download's progress): each message the native side
+ * sends on the call's channel reaches `onMessage` in order, and a successful call settles only after
+ * its channel's last message, so no message arrives after the answer. A refused call settles at once.
+ */
+export function invokeWithChannel<T = unknown>(
+  cmd: string,
+  args: object,
+  onMessage: (message: unknown) => void,
+  channelKey = 'onEvent',
+): Promise<T> {
+  const b = bridge();
+  if (!b) return Promise.reject(BRIDGE_MISSING);
+  const id = nextChannelId++;
+  let ended = false;
+  let afterEnd: (() => void) | null = null;
+  let stop: () => void = () => {};
+  const finish = () => {
+    ended = true;
+    stop();
+    afterEnd?.();
+  };
+  try {
+    stop = b.listen(CHANNEL_EVENT, (payload) => {
+      const message = payload as { id?: unknown; end?: unknown; message?: unknown } | null;
+      if (ended || !message || message.id !== id) return;
+      if (message.end === true) finish();
+      else onMessage(message.message);
+    });
+  } catch (e) {
+    return Promise.reject(errorText(e));
+  }
+  return new Promise<T>((resolve, reject) => {
+    invoke<T>(cmd, { ...args, [channelKey]: id }).then(
+      (value) => {
+        if (ended) resolve(value);
+        else afterEnd = () => resolve(value);
+      },
+      (reason: unknown) => {
+        ended = true;
+        stop();
+        reject(errorText(reason));
+      },
+    );
+  });
+}

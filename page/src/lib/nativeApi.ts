@@ -183,6 +183,9 @@ export const listenAuthChanged = (callback: (status: AuthStatus) => void): Promi
   listen('auth:changed', (payload) => callback(payload as AuthStatus));
 export const listenAuthError = (callback: (message: string) => void): Promise<Unsubscribe> =>
   listen('auth:error', (payload) => callback(payload as string));
+/** Once per run: the session is kept in memory only (the desktop has no keyring service). */
+export const listenAuthNotice = (callback: (message: string) => void): Promise<Unsubscribe> =>
+  listen('auth:notice', (payload) => callback(payload as string));
 export const listenEntityResolveActivity = (callback: (activity: unknown) => void): Promise<Unsubscribe> =>
   listen('entity:resolve-activity', callback);
 export const listenDocumentUploadProgress = (callback: (progress: UploadProgress) => void): Promise<Unsubscribe> =>

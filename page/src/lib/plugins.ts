@@ -1,7 +1,7 @@
 // The shell's plugin services the page calls directly (open-file dialog,
 // notification permission, restart, updater). They travel over the same bridge
 // as the application's commands, named "plugin:<plugin>|<command>".
-import { invoke } from './bridge';
+import { invoke, invokeWithChannel } from './bridge';
 
 export interface DialogFilter {
   name: string;
@@ -24,15 +24,37 @@ export const notificationPermissionGranted = () =>
 
 export const restartApp = () => invoke<null>('plugin:process|restart', {});
 
+/** A newer release the self-updater found; `rid` is the native handle of it. */
 export interface AvailableUpdate {
+  rid: number;
   version: string;
-  [key: string]: unknown;
+  currentVersion: string;
+  date: string | null;
+  body: string | null;
 }
+
+/** What a download reports, in this order. */
+export type DownloadEvent =
+  | { event: 'Started'; data: { contentLength: number | null } }
+  | { event: 'Progress'; data: { chunkLength: number } }
+  | { event: 'Finished' };
 
 /** Resolves to the available update, or null when the installed release is current. */
 export const checkForUpdate = () => invoke<AvailableUpdate | null>('plugin:updater|check', {});
 
-export const downloadAndInstallUpdate = () => invoke<null>('plugin:updater|download_and_install', {});
+/** Downloads the update and keeps it (verified) on the native side for {@link installUpdate}. */
+export const downloadUpdate = (rid: number, onEvent: (event: DownloadEvent) => void) =>
+  invokeWithChannel<null>('plugin:updater|download', { rid }, (message) => onEvent(message as DownloadEvent));
+
+export const installUpdate = (rid: number) => invoke<null>('plugin:updater|install', { rid });
+
+export const downloadAndInstallUpdate = (rid: number, onEvent: (event: DownloadEvent) => void) =>
+  invokeWithChannel<null>('plugin:updater|download_and_install', { rid }, (message) =>
+    onEvent(message as DownloadEvent),
+  );
+
+/** Lets the native side drop an update handle the page no longer needs. */
+export const closeUpdate = (rid: number) => invoke<null>('plugin:resources|close', { rid });
 
 /** Moves the window with the pointer; the title strip calls it on a press. */
 export const startWindowDragging = () => invoke<null>('plugin:window|start_dragging', {});

@@ -5,9 +5,11 @@ import * as nativeApi from '../lib/nativeApi';
 import type { AuthStatus, Project, SessionInfo, UserProfile } from '../lib/types';
 import { firstAuthStatus } from '../lib/startupStatus';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { Toaster } from '../lib/ui/sonner';
+import { Toaster, toast } from '../lib/ui/sonner';
 import { SessionGate } from '../session/SessionGate';
 import { SettingsView } from '../session/SettingsView';
+import { ReportWatcher } from '../updates/ReportWatcher';
+import { UpdaterPrompt } from '../updates/UpdaterPrompt';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor } from './crumbs';
 import { desksFromBriefs } from '../lib/briefDesks';
@@ -15,7 +17,7 @@ import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { Rail } from './Rail';
 import { HOME, type Desk, type Route, type SessionState } from './route';
-import { TitleBar } from './TitleBar';
+import { BareTitleStrip, TitleBar } from './TitleBar';
 
 /**
  * The page root: holds every piece of state more than one view needs and hands
@@ -39,6 +41,8 @@ export function AppRoot() {
   const [sessionInfo, setSessionInfo] = useState<SessionInfo | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  // A notice about the session that arrived while the frame (and its toast host) was not shown yet.
+  const [sessionNotice, setSessionNotice] = useState<string | null>(null);
 
   const statusLoad = useLatestLoad();
   const projectsLoad = useLatestLoad();
@@ -83,6 +87,7 @@ export function AppRoot() {
         applyStatus(status);
       }),
     );
+    keep(nativeApi.listenAuthNotice((message) => setSessionNotice(errorText(message))));
     keep(
       nativeApi.listenAuthError((message) => {
         statusLoad.cancel();
@@ -137,6 +142,12 @@ export function AppRoot() {
   useEffect(() => {
     if (!signedIn) whoamiLoad.cancel();
   }, [signedIn, whoamiLoad]);
+
+  useEffect(() => {
+    if (!signedIn || !sessionNotice) return;
+    toast.warning(sessionNotice, { duration: 20000 });
+    setSessionNotice(null);
+  }, [signedIn, sessionNotice]);
 
   const signIn = () => {
     setError(null);
@@ -193,13 +204,16 @@ export function AppRoot() {
 
   if (session !== 'signed-in') {
     return (
-      <SessionGate
-        session={session}
-        error={error}
-        onSignIn={signIn}
-        onCancel={() => setSession('signed-out')}
-        onSignUp={signUp}
-      />
+      <>
+        <SessionGate
+          session={session}
+          error={error}
+          onSignIn={signIn}
+          onCancel={() => setSession('signed-out')}
+          onSignUp={signUp}
+        />
+        <BareTitleStrip />
+      </>
     );
   }
 
@@ -261,6 +275,8 @@ export function AppRoot() {
         <views.OverageHost />
       </Suspense>
       <Toaster />
+      <UpdaterPrompt />
+      <ReportWatcher />
     </div>
   );
 }

@@ -13,7 +13,9 @@ function signedInBridge(): FakeBridge {
     .on('briefs_list', { items: [{ category: 'tech', categoryLabel: 'Technology' }] })
     .on('user_profile', { name: 'Ada Lovelace', email: 'ada@example.com' })
     .on('sign_out', null)
-    .on('start_sign_in', null);
+    .on('start_sign_in', null)
+    .on('plugin:updater|check', null)
+    .on('reports_active', { items: [] });
 }
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
@@ -39,6 +41,20 @@ describe('session states', () => {
     render(<AppRoot />);
     await screen.findByText('Sign in to Tavlo');
     expect(screen.getByText('request failed: keychain locked').className).toBe('error');
+  });
+
+  it('lets the sign-in screen drag and maximise the window by its top strip', async () => {
+    const bridge = installFakeBridge().on('auth_status', SIGNED_OUT);
+    const { container } = render(<AppRoot />);
+    await screen.findByText('Sign in to Tavlo');
+    const strip = container.querySelector<HTMLElement>('[data-tavlo-drag-region]')!;
+    fireEvent.mouseDown(strip, { button: 0, detail: 1, clientX: 50, clientY: 5 });
+    fireEvent.mouseMove(window, { buttons: 1, clientX: 50, clientY: 25 });
+    fireEvent.mouseDown(strip, { button: 0, detail: 2, clientX: 50, clientY: 5 });
+    expect(bridge.commands().filter((c) => c.startsWith('plugin:window'))).toEqual([
+      'plugin:window|start_dragging',
+      'plugin:window|internal_toggle_maximize',
+    ]);
   });
 
   it('waits for the browser, returns on failure, cancel and auth:error, and enters on auth:changed', async () => {
@@ -194,11 +210,27 @@ describe('frame', () => {
     expect(screen.queryByRole('menu', { name: 'Account' })).toBeNull();
 
     const strip = screen.getByRole('button', { name: 'Collapse sidebar' }).parentElement!;
-    fireEvent.mouseDown(strip, { button: 0, detail: 1 });
-    fireEvent.mouseDown(strip, { button: 0, detail: 2 });
+    const windowCalls = () => bridge.commands().filter((c) => c.startsWith('plugin:window'));
+    // A press alone, a press moved less than the threshold, a press let go: no drag.
+    fireEvent.mouseDown(strip, { button: 0, detail: 1, clientX: 300, clientY: 10 });
+    fireEvent.mouseMove(window, { buttons: 1, clientX: 302, clientY: 11 });
+    fireEvent.mouseUp(window, { button: 0 });
+    fireEvent.mouseMove(window, { buttons: 0, clientX: 340, clientY: 10 });
+    expect(windowCalls()).toEqual([]);
+    // Moved far enough with the button held: one drag, however far the pointer goes on.
+    fireEvent.mouseDown(strip, { button: 0, detail: 1, clientX: 300, clientY: 10 });
+    fireEvent.mouseMove(window, { buttons: 1, clientX: 306, clientY: 10 });
+    fireEvent.mouseMove(window, { buttons: 1, clientX: 320, clientY: 10 });
+    fireEvent.mouseDown(strip, { button: 0, detail: 2, clientX: 300, clientY: 10 });
+    fireEvent.mouseDown(strip, { button: 0, detail: 3, clientX: 300, clientY: 10 });
+    fireEvent.mouseUp(window, { button: 0 });
+    fireEvent.mouseDown(strip, { button: 0, detail: 4, clientX: 300, clientY: 10 });
+    fireEvent.mouseDown(strip, { button: 2, detail: 1, clientX: 300, clientY: 10 });
     fireEvent.mouseDown(screen.getByRole('button', { name: 'Collapse sidebar' }), { button: 0, detail: 1 });
-    expect(bridge.commands().filter((c) => c.startsWith('plugin:window'))).toEqual([
+    fireEvent.mouseMove(window, { buttons: 1, clientX: 360, clientY: 10 });
+    expect(windowCalls()).toEqual([
       'plugin:window|start_dragging',
+      'plugin:window|internal_toggle_maximize',
       'plugin:window|internal_toggle_maximize',
     ]);
     fireEvent.click(screen.getByRole('button', { name: 'Collapse sidebar' }));

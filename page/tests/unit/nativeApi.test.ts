@@ -88,7 +88,10 @@ const WRAPPERS: Array<[string, () => unknown, string, Record<string, unknown>]> 
   ['notification permission', () => plugins.notificationPermissionGranted(), 'plugin:notification|is_permission_granted', {}],
   ['restart', () => plugins.restartApp(), 'plugin:process|restart', {}],
   ['update check', () => plugins.checkForUpdate(), 'plugin:updater|check', {}],
-  ['update install', () => plugins.downloadAndInstallUpdate(), 'plugin:updater|download_and_install', {}],
+  ['update download', () => plugins.downloadUpdate(3, () => {}), 'plugin:updater|download', { rid: 3, onEvent: expect.any(Number) }],
+  ['update install', () => plugins.installUpdate(3), 'plugin:updater|install', { rid: 3 }],
+  ['update download and install', () => plugins.downloadAndInstallUpdate(3, () => {}), 'plugin:updater|download_and_install', { rid: 3, onEvent: expect.any(Number) }],
+  ['update handle close', () => plugins.closeUpdate(3), 'plugin:resources|close', { rid: 3 }],
   ['window drag', () => plugins.startWindowDragging(), 'plugin:window|start_dragging', {}],
   ['window maximize', () => plugins.toggleWindowMaximize(), 'plugin:window|internal_toggle_maximize', {}],
 ];
@@ -158,5 +161,31 @@ describe('event subscriptions', () => {
       throw new Error('listen refused');
     };
     await expect(api.listenAuthError(() => undefined)).rejects.toBe('listen refused');
+  });
+});
+
+describe('call channels', () => {
+  it('delivers a call’s own messages in order and settles only after the channel ends', async () => {
+    const bridge = installFakeBridge();
+    bridge.on('plugin:updater|download', null);
+    const seen: unknown[] = [];
+    let settled = false;
+    const call = plugins.downloadUpdate(4, (event) => seen.push(event)).then(() => (settled = true));
+    const id = bridge.calls[0].args.onEvent;
+    await Promise.resolve();
+    bridge.emit('channel:message', { id: Number(id) + 1, index: 0, message: 'another call' });
+    bridge.emit('channel:message', { id, index: 0, message: { event: 'Finished' } });
+    await new Promise((r) => setTimeout(r, 0));
+    expect(settled).toBe(false);
+    bridge.emit('channel:message', { id, index: 1, end: true });
+    await call;
+    expect(seen).toEqual([{ event: 'Finished' }]);
+    expect(bridge.listenerCount('channel:message')).toBe(0);
+  });
+
+  it('a refused call settles at once and stops listening', async () => {
+    const bridge = installFakeBridge();
+    await expect(plugins.downloadAndInstallUpdate(1, () => {})).rejects.toBe('command plugin:updater|download_and_install not found');
+    expect(bridge.listenerCount('channel:message')).toBe(0);
   });
 });

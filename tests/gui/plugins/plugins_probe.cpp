@@ -200,6 +200,9 @@ Result<void> probe_setup(Shell& shell) {
     // A sign-in waits with a state the test's redirect does not carry: a redirect that reaches the
     // sign-in handler is then refused with "auth:error" (state mismatch), and nothing goes to the network.
     shell.command_context().auth.pending.set(PendingSignIn{"verifier", "not-the-redirect-state"});
+    // A session in the cache (never the keyring): an upload's service call then fails on the
+    // loopback port nobody serves, after the file was read.
+    shell.command_context().auth.tokens.set(StoredTokens{"probe-token", std::nullopt, 4'000'000'000});
     shell.plugin<DeepLinkPlugin>()->on_urls([&shell](std::string_view urls) {
         say("deep-link " + std::string(urls));
         handle_open_urls(shell.command_context(), urls);

@@ -17,20 +17,14 @@ import time
 import dbus
 import dbusmock
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from gui_checks import check, run_checks  # noqa: E402
+
 PROBE = sys.argv[1]
 APP_ID = "ai.tavlo.desktop.pluginsprobe"
 APP_PATH = "/" + APP_ID.replace(".", "/")
 LIMIT = 60  # seconds any single wait may take before the check counts as failed
 REDIRECT = "tavlo://auth/callback?code=a%20b&state=x#f"
-
-failures = []
-
-
-def check(name, ok, detail=""):
-    print(("PASS  " if ok else "FAIL  ") + name + ("" if ok else "  -- " + str(detail)), flush=True)
-    if not ok:
-        failures.append(name)
-
 
 class Probe:
     """The first instance: a line protocol over its stdin and stdout."""
@@ -254,6 +248,16 @@ def main():
     outcome = first.js("return await window.__picked;")
     check("the open panel answers the chosen file's absolute path in a list",
           outcome == ("ok", files), outcome)
+    # Only what the panel answered may be read for an upload: another file fails unread; the chosen
+    # one is read and fails later, at the service call (nothing serves the loopback port).
+    other = os.path.join(folder, "not chosen.txt")
+    open(other, "w").close()
+    outcome = first.js("return await window.__TAVLO_BRIDGE__.invoke('documents_upload', {projectUuid: 'p', paths: %s});"
+                       % json.dumps([other, files[0]]))
+    refused, read = outcome[1]["failures"] if outcome[0] == "ok" and len(outcome[1]["failures"]) == 2 else ({}, {})
+    check("an upload reads only files chosen in the open panel",
+          refused == {"name": "not chosen.txt", "error": "Could not read not chosen.txt: not chosen in the open panel"}
+          and read.get("name") == "Q3 REPORT.PDF" and read.get("error", "").startswith("request failed"), outcome)
 
     outcome = first.js("try { await window.__TAVLO_BRIDGE__.invoke('plugin:dialog|message', {}); return 'ran'; }"
                        " catch (e) { return String(e); }")
@@ -334,9 +338,4 @@ def main():
     daemon.wait()
 
 
-try:
-    main()
-except Exception as error:  # a broken step is a failure, not a hang or a traceback-only exit
-    check("the test ran to its end", False, repr(error))
-print("all checks passed" if not failures else "%d check(s) failed" % len(failures), flush=True)
-sys.exit(1 if failures else 0)
+run_checks(main)

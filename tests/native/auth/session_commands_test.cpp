@@ -57,6 +57,15 @@ TEST_F(SessionCommands, SiteLinks) {
     EXPECT_EQ(open_help(kNoArgs, t.context).error(), "could not open browser: no browser");
 }
 
+TEST_F(SessionCommands, SiteLinksOfTheLocalFlavourOpenItsBrowserOrigin) {
+    t.hosts.site_host = "127.0.0.1:47813";
+    t.hosts.site_origin = "http://127.0.0.1:47816";
+    ASSERT_TRUE(open_sign_up(kNoArgs, t.context).ok());
+    ASSERT_TRUE(open_help(kNoArgs, t.context).ok());
+    EXPECT_EQ(t.app.opened_urls,
+              (std::vector<std::string>{"http://127.0.0.1:47816/sign-up", "http://127.0.0.1:47816"}));
+}
+
 TEST_F(SessionCommands, ProfileIsFetchedOnceAndCached) {
     EXPECT_EQ(user_profile(kNoArgs, t.context).error(), "not signed in");
     EXPECT_TRUE(t.http.requests.empty());

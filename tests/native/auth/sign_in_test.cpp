@@ -51,6 +51,17 @@ TEST(AuthConfig, ComposedFromTheHosts) {
     EXPECT_FALSE(authorize->query);
 }
 
+TEST(AuthConfig, OnlyTheBrowsersSignInPageMovesToTheLocalFlavoursOrigin) {
+    ServiceHosts hosts{"127.0.0.1:47810", "127.0.0.1:47811", "127.0.0.1:47813"};
+    hosts.sign_in_page_origin = "http://127.0.0.1:47815";
+    const AuthConfig config = AuthConfig::load(hosts);
+    EXPECT_EQ(config.authorize_url, "http://127.0.0.1:47815/oauth/authorize");
+    // Everything the app calls itself stays on TLS.
+    EXPECT_EQ(config.token_url, "https://127.0.0.1:47810/oauth/token");
+    EXPECT_EQ(config.userinfo_url, "https://127.0.0.1:47810/oauth/userinfo");
+    EXPECT_EQ(config.api_base, "https://127.0.0.1:47811");
+}
+
 class SignIn : public ::testing::Test {
 protected:
     void exchange(Answer answer) {

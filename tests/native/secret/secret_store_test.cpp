@@ -37,5 +37,11 @@ TEST(SecretService, StoreReadBackAndRemove) {
     EXPECT_TRUE(store.remove().ok());  // removing a missing item is not an error
 }
 
+TEST(SecretService, AServiceOnTheBusIsNotAbsent) {
+    // The unlocked keyring of the private session owns the name. (A bus that cannot start any secret
+    // service is tested in the real window: tests/e2e/test_sign_in_without_keyring.py.)
+    EXPECT_FALSE(secret_service_absent());
+}
+
 }  // namespace
 }  // namespace tavlo

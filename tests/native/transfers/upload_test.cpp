@@ -112,6 +112,32 @@ TEST(TransfersUpload, ThreeFilesWithAnUnreadableOneAndAStoreRefusal) {
     EXPECT_EQ(header(posts[0], "authorization"), "Bearer test-access-token");
 }
 
+TEST(TransfersUpload, ReadsOnlyFilesChosenInTheOpenPanel) {
+    TestContext test;
+    test.sign_in();
+    TempFolder folder;
+    test.http.responder = UploadService{};
+    const std::string chosen = folder.write("chosen.txt", "mine");
+    const std::string other = folder.write("other.txt", "not offered");
+    test.app.chosen_files = std::set<std::string>{chosen};
+    // Paths the panel never answered: another file, the chosen one spelled differently, a missing
+    // file (which would fail with the system's words if it were read), a system file.
+    const std::string paths[] = {other, folder.path("./chosen.txt"), folder.path("gone.txt"), "/etc/hostname"};
+    auto result = call_command(test, "documents_upload",
+                               {{"projectUuid", "p"}, {"paths", {paths[0], chosen, paths[1], paths[2], paths[3]}}});
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result->at("uploaded"), Json::parse(R"([{"cuid":"doc-key/chosen.txt"}])"));
+    EXPECT_EQ(result->at("failures"), Json::parse(R"([
+        {"name":"other.txt","error":"Could not read other.txt: not chosen in the open panel"},
+        {"name":"chosen.txt","error":"Could not read chosen.txt: not chosen in the open panel"},
+        {"name":"gone.txt","error":"Could not read gone.txt: not chosen in the open panel"},
+        {"name":"hostname","error":"Could not read hostname: not chosen in the open panel"}])"));
+    const auto puts = requests_with_method(test.http, "PUT");
+    ASSERT_EQ(puts.size(), 1u);
+    EXPECT_EQ(puts[0].body, "mine");
+    EXPECT_EQ(phases_of(test.app.events, 0), (std::vector<std::string>{"reading", "error"}));
+}
+
 TEST(TransfersUpload, UnusableUploadUrlAnswersFailTheFile) {
     const Json answers[] = {
         Json::parse(R"({"uploadUrl":"https://objects.example.test/x"})"),

@@ -1,0 +1,39 @@
+#pragma once
+// The window plugin's two page commands behind the title strip: "start_dragging" moves the window
+// with the mouse button that is held on the page (a move drag started from the press that began it),
+// and "internal_toggle_maximize" maximises or restores it. The page asks for the drag only once the
+// pointer has moved a few pixels: a drag started on the press itself would swallow a double click.
+
+#include <gtk/gtk.h>
+
+#include <optional>
+
+#include "platform/linux/shell.h"
+
+namespace tavlo::platform {
+
+class WindowPlugin final : public ShellPlugin {
+public:
+    std::string_view name() const override { return "window"; }
+    void register_commands(PluginCommands& commands) override;
+    void on_window_created(Shell& shell) override;
+
+private:
+    struct HeldPress {
+        guint button;
+        gdouble x_root;
+        gdouble y_root;
+        guint32 time;
+    };
+
+    static gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_release(GtkWidget*, GdkEventButton* event, gpointer self);
+    void start_dragging(Resolver resolve);
+    void toggle_maximize(Resolver resolve);
+    GtkWindow* window() const;
+
+    Shell* m_shell = nullptr;
+    std::optional<HeldPress> m_held;  // main thread only
+};
+
+}  // namespace tavlo::platform

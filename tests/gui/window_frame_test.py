@@ -1,0 +1,235 @@
+#!/usr/bin/python3
+"""The application's one title bar in its real window, under a small window manager (openbox): the
+page's strip drags the window and maximises it on a double click, and the window buttons laid over
+the strip sit on the side the desktop's button layout names and minimise, maximise and close.
+
+Usage (inside run_probe.sh, on a screen larger than the window):
+    run_probe.sh /usr/bin/python3 window_frame_test.py PATH/TO/tavlo
+
+Two runs of the application: signed out (the sign-in screen's strip) with the buttons on the left,
+and signed in (the frame's title strip, tokens put in the private keyring first) with the buttons on
+the right. Every wait is bounded; nothing measures time. Exit status 0 only when every check passed."""
+
+import json
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gui_checks import check, run_checks  # noqa: E402
+
+APP = sys.argv[1]
+LIMIT = 60  # seconds any single wait may take before the check counts as failed
+
+# The strip is the page's titlebar token (2.25rem); the buttons are 28 px squares 4 px apart, 8 px
+# in from the strip's end (window_frame.cpp).
+STRIP_MIDDLE = 18
+BUTTON_PITCH = 32
+FIRST_BUTTON_CENTRE = 8 + 14
+WINDOW_WIDTH = 1280  # the configured size, which the window keeps when restored
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, text=True).stdout
+
+
+def wait_for(condition, limit=LIMIT, step=0.2):
+    """condition() until it gives something true, or None once `limit` seconds have passed."""
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(step)
+    return None
+
+
+def window_state(wid):
+    return run("xprop", "-id", wid, "_NET_WM_STATE")
+
+
+def maximized(wid):
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in window_state(wid)
+
+
+def geometry(wid):
+    """Position and size of the page inside the X window, once the window has stopped moving. The
+    client-side frame around the page is a shadow (its extents are a window property) where a
+    compositor runs, else a solid border as wide on every side, none while maximised."""
+    def outer():
+        values = {}
+        for line in run("xdotool", "getwindowgeometry", "--shell", wid).splitlines():
+            key, _, value = line.partition("=")
+            values[key] = int(value) if value.lstrip("-").isdigit() else value
+        return values
+
+    previous = None
+    for _ in range(50):  # bounded: a window settles within a few readings
+        values = outer()
+        if values == previous:
+            break
+        previous = values
+        time.sleep(0.1)
+    extents = run("xprop", "-id", wid, "_GTK_FRAME_EXTENTS").partition("=")[2]
+    if extents.strip():
+        left, right, top, bottom = [int(v) for v in extents.split(",")]
+    else:
+        border = 0 if maximized(wid) else (values["WIDTH"] - WINDOW_WIDTH) // 2
+        left = right = top = bottom = border
+    return {"x": values["X"] + left, "y": values["Y"] + top,
+            "width": values["WIDTH"] - left - right, "height": values["HEIGHT"] - top - bottom}
+
+
+def click(x, y, repeat=1):
+    # Presses closer together than the desktop's double-click time (400 ms by default) would count
+    # as one series with the previous gesture's; a hand leaves that much time between gestures.
+    time.sleep(0.5)
+    run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat), "--delay", "80", "1")
+
+
+def drag(x, y, dx, dy):
+    """Press, move in small steps with the button held (as a hand does), let go."""
+    time.sleep(0.5)  # a new gesture, as in click()
+    steps = ["mousemove", str(x), str(y), "mousedown", "1"]
+    for i in range(1, 11):
+        steps += ["mousemove", str(x + dx * i // 10), str(y + dy * i // 10), "sleep", "0.03"]
+    run("xdotool", *steps, "mouseup", "1")
+
+
+def button_centre(wid, side, index, count):
+    """Screen position of button `index` of `count` on `side` of the strip."""
+    page = geometry(wid)
+    if side == "left":
+        x = page["x"] + FIRST_BUTTON_CENTRE + index * BUTTON_PITCH
+    else:
+        x = page["x"] + page["width"] - FIRST_BUTTON_CENTRE - (count - 1 - index) * BUTTON_PITCH
+    return x, page["y"] + STRIP_MIDDLE
+
+
+def pixel(x, y):
+    """The screen's colour at (x, y) as "#rrggbb"."""
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    shot = Gdk.pixbuf_get_from_window(Gdk.get_default_root_window(), x, y, 1, 1)
+    return "#%02x%02x%02x" % tuple(shot.get_pixels()[:3])
+
+
+def set_button_layout(layout):
+    folder = os.path.join(os.environ["XDG_CONFIG_HOME"], "gtk-3.0")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "settings.ini"), "w") as settings:
+        settings.write("[Settings]\ngtk-decoration-layout=%s\n" % layout)
+
+
+def store_tokens():
+    """A session in the private keyring, as a sign-in leaves it (valid for a day)."""
+    import gi
+    gi.require_version("Secret", "1")
+    from gi.repository import Secret
+    schema = Secret.Schema.new("ai.tavlo.desktop.Tokens", Secret.SchemaFlags.NONE,
+                               {"service": Secret.SchemaAttributeType.STRING,
+                                "account": Secret.SchemaAttributeType.STRING})
+    tokens = {"access_token": "test-access", "refresh_token": "test-refresh", "expires_at": int(time.time()) + 86400}
+    return Secret.password_store_sync(schema, {"service": "ai.tavlo.desktop", "account": "oauth-tokens"},
+                                      Secret.COLLECTION_DEFAULT, "Tavlo sign-in", json.dumps(tokens), None)
+
+
+def start_app():
+    app = subprocess.Popen([APP], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    found = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split())
+    return app, (found[-1] if found else None)
+
+
+def exercise(name, side, strip_x, strip_colour):
+    """One run of the application: the strip, then the buttons, then close."""
+    app, wid = start_app()
+    check(name + ": the window opens", wid is not None)
+    if wid is None:
+        app.kill()
+        return
+
+    # The window manager draws no frame of its own: the client-side frame is GTK's.
+    extents = run("xprop", "-id", wid, "_NET_FRAME_EXTENTS")
+    check(name + ": the window manager adds no title bar", extents.strip().endswith("= 0, 0, 0, 0"), extents)
+
+    def strip_shown():
+        """The page, laid out for the window's current size, shows its strip in the window's top rows."""
+        page = geometry(wid)
+        return wait_for(lambda: pixel(page["x"] + strip_x, page["y"] + 4) == strip_colour)
+
+    check(name + ": the window's top row is the page's strip, not a title bar", strip_shown() is not None,
+          pixel(geometry(wid)["x"] + strip_x, geometry(wid)["y"] + 4))
+
+    page = geometry(wid)
+    click(page["x"] + strip_x, page["y"] + STRIP_MIDDLE, repeat=2)
+    check(name + ": a double click on the strip maximises the window", wait_for(lambda: maximized(wid)) is not None,
+          window_state(wid))
+    strip_shown()
+    page = geometry(wid)
+    click(page["x"] + strip_x, page["y"] + STRIP_MIDDLE, repeat=2)
+    check(name + ": a second double click restores it", wait_for(lambda: not maximized(wid)) is not None,
+          window_state(wid))
+    strip_shown()
+
+    # A press moved with the button held drags the window by the strip.
+    before = geometry(wid)
+    drag(before["x"] + strip_x, before["y"] + STRIP_MIDDLE, 120, 70)
+    after = wait_for(lambda: (lambda g: g if (g["x"], g["y"]) != (before["x"], before["y"]) else None)(geometry(wid)),
+                     limit=10)
+    check(name + ": dragging the strip moves the window with the pointer",
+          after is not None and abs(after["x"] - before["x"] - 120) <= 2 and abs(after["y"] - before["y"] - 70) <= 2,
+          (before, after))
+    # A click that does not move (a single press let go) leaves the window where it is.
+    still = geometry(wid)
+    click(still["x"] + strip_x, still["y"] + STRIP_MIDDLE)
+    time.sleep(0.5)  # nothing is expected to happen; give a wrong move the chance to show
+    check(name + ": a plain click on the strip does not move the window",
+          (geometry(wid)["x"], geometry(wid)["y"]) == (still["x"], still["y"]) and not maximized(wid), geometry(wid))
+
+    # The buttons, in the layout's order at its side of the strip.
+    order = ["minimize", "maximize", "close"] if side == "right" else ["close", "minimize", "maximize"]
+
+    def press(kind):
+        click(*button_centre(wid, side, order.index(kind), len(order)))
+
+    press("maximize")
+    check(name + ": the maximise button maximises", wait_for(lambda: maximized(wid)) is not None, window_state(wid))
+    press("maximize")
+    check(name + ": pressed again it restores", wait_for(lambda: not maximized(wid)) is not None, window_state(wid))
+    press("minimize")
+    check(name + ": the minimise button minimises",
+          wait_for(lambda: "_NET_WM_STATE_HIDDEN" in window_state(wid)) is not None, window_state(wid))
+    run("xdotool", "windowactivate", "--sync", wid)
+    wait_for(lambda: "_NET_WM_STATE_HIDDEN" not in window_state(wid))
+    press("close")
+    try:
+        status = app.wait(timeout=LIMIT)
+    except subprocess.TimeoutExpired:
+        app.kill()
+        status = None
+    check(name + ": the close button closes the window and the application ends", status == 0, status)
+
+
+def main():
+    subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input="pw", text=True,
+                   stdout=subprocess.DEVNULL)
+    openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    managed = wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"))
+    check("the window manager runs", managed is not None)
+
+    # Signed out: the sign-in screen's strip; buttons on the left, in the layout's order. The strip
+    # is empty, so any point of it will do.
+    set_button_layout("close,minimize,maximize:")
+    exercise("signed out, buttons left", "left", 400, "#f7f8f5")
+
+    # Signed in: the frame's title strip right of the rail toggle; buttons on the right.
+    check("tokens are in the keyring", bool(store_tokens()))
+    set_button_layout("menu:minimize,maximize,close")
+    exercise("signed in, buttons right", "right", 400, "#f0f2ed")
+
+    openbox.terminate()
+    openbox.wait()
+
+
+run_checks(main)
