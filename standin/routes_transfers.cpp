@@ -8,7 +8,7 @@
 
 #include "common/crypto.h"
 #include "common/form_encoding.h"
-#include "standin/standin.h"
+#include "standin/service_routes.h"
 
 namespace tavlo::standin {
 namespace {
@@ -81,7 +81,9 @@ Answer put_upload(Standin& s, const Request& request) {
         data["transfers"]["objects"][key] = {{"type", request.header("content-type").value_or("")},
                                              {"base64", base64_encode(request.body)}};
     });
-    return Answer::text(200, "");
+    Answer stored = Answer::text(200, "");
+    stored.delay_before_head = std::chrono::milliseconds(600);  // an object store is not instant
+    return stored;
 }
 
 Answer finalize(Standin& s, const Request& request) {
@@ -96,18 +98,26 @@ Answer finalize(Standin& s, const Request& request) {
             return Answer::json(404, Json{{"error", "no uploaded object under this key"}});
         const int number = data["transfers"]["next_document"].get<int>();
         data["transfers"]["next_document"] = number + 1;
+        const Json size = file.contains("size") && file["size"].is_number() ? file["size"] : Json(0);
+        // Summarised a few seconds after the upload, then a while in the search index's queue.
+        const int64_t now = now_ms();
         Json document = {{"cuid", "cdoc" + std::to_string(number) + "standin"},
                          {"projectUuid", project},
                          {"name", json_text(file, "name")},
                          {"mimeType", json_text(file, "type")},
-                         {"size", file.contains("size") && file["size"].is_number() ? file["size"] : Json(0)},
+                         {"size", size},
+                         {"fileSize", size},
                          {"s3Key", key},
                          {"status", "processing"},
-                         {"createdAt", "2026-01-01T00:00:00Z"}};
+                         {"processingStatus", "in_progress"},
+                         {"uploadedBy", "demo@tavlo.example"},
+                         {"createdAt", iso_at(now)},
+                         {"_summarizedAt", now + 6'000},
+                         {"_indexedAt", now + 45'000}};
         if (!data["documents"].is_array())
             data["documents"] = Json::array();
         data["documents"].push_back(document);
-        return Answer::json(200, Json{{"document", document}});
+        return Answer::json(200, Json{{"document", public_view(document)}});
     });
 }
 

@@ -5,6 +5,7 @@
 // each with its "projectUuid"), "artifactTemplates", "artifacts" (array, each with "projectUuid"),
 // "briefings" (artifact cuid to briefing turns).
 
+#include <cctype>
 #include <string>
 
 #include "standin/service_routes.h"
@@ -73,7 +74,7 @@ constexpr std::string_view kSampleArtifacts = R"json([
 
 Json sample(std::string_view text) { return Json::parse(text); }
 
-// Words of a reply, sent as separate deltas so the page shows it growing.
+// Words of a reply with their trailing space, sent as separate deltas so the page shows it growing.
 std::vector<std::string> words_of(const std::string& text) {
     std::vector<std::string> words;
     size_t start = 0;
@@ -86,38 +87,126 @@ std::vector<std::string> words_of(const std::string& text) {
     return words;
 }
 
+// One canned answer: its Markdown in sentences, each sentence's cited passages, and the follow-ups.
+struct CannedAnswer {
+    std::vector<std::pair<std::string, Json>> sentences;  // text, citations after it
+    Json recommended = Json::array();
+    Json suggested = nullptr;
+};
+
+Json citation(const char* document, const char* title, const char* text) {
+    return {{"documentCuid", document ? Json(document) : Json(nullptr)}, {"title", title}, {"citedText", text}};
+}
+
+CannedAnswer answer_for(const std::string& message) {
+    auto mentions = [&](std::initializer_list<const char*> words) {
+        std::string lower = message;
+        for (auto& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* word : words)
+            if (lower.find(word) != std::string::npos)
+                return true;
+        return false;
+    };
+    if (mentions({"margin", "profit", "ebit"}))
+        return {{{"Margins held up. The **EBIT margin** was 6.4% in Q3, flat on last year despite the opening costs of the Malmö hub. ",
+                  Json::array({citation("doc-q3", "Interim report Q3 2026", "EBIT margin 6.4% (6.5%)."),
+                               citation("doc-q3", "Interim report Q3 2026", "Start-up costs of SEK 14m for the Malmö hub.")})},
+                 {"\n\n| | Q3 2026 | Q3 2025 |\n|---|---|---|\n| Net sales | SEK 2.1bn | SEK 1.9bn |\n| EBIT margin | 6.4% | 6.5% |\n\n",
+                  Json::array()},
+                 {"Management expects the hub to reach break-even in the second half of 2027. ",
+                  Json::array({citation(nullptr, "Company profile", "Break-even for Malmö is planned for H2 2027.")})},
+                 {"A comparison with Nordic peers would show whether 6.4% is good for the sector.", Json::array()}},
+                Json::array({{{"sku", "peer-comparison"}, {"name", "Peer comparison"},
+                              {"focus", "Margins against Nordic logistics peers"}}}),
+                {{"templateSku", "investment-memo"}, {"templateName", "Investment memo"},
+                 {"context", "A memo on Northwind's margins and the Malmö hub for the investment committee."}}};
+    if (mentions({"risk", "debt", "threat"}))
+        return {{{"The main risks are **customer concentration** — the top three customers bring 41% of sales — ",
+                  Json::array({citation("doc-q3", "Interim report Q3 2026", "The three largest customers account for 41% of net sales.")})},
+                 {"and the lease commitments of the new hubs, SEK 1.2bn over ten years. ",
+                  Json::array({citation(nullptr, "Company profile", "Lease liabilities of SEK 1.2bn, mainly for the cold-chain hubs.")})},
+                 {"Nothing in the project's material points to covenant pressure.", Json::array()}}};
+    return {{{"Northwind's revenue grew **11%** year on year in Q3, to SEK 2.1bn. ",
+              Json::array({citation("doc-q3", "Interim report Q3 2026", "Net sales increased by 11% to SEK 2.1bn.")})},
+             {"Most of the growth came from cold chain, now 18% of group sales. ",
+              Json::array({citation(nullptr, "Company profile", "Cold chain is **18%** of group sales."),
+                           citation("doc-q3", "Interim report Q3 2026", "Cold-chain volumes rose 34%.")})},
+             {"Café and grocery customers drove the increase.", Json::array()}}};
+}
+
+Json chat_turn(std::string role, std::string content, Json citations, int64_t at) {
+    return {{"cuid", new_cuid()}, {"role", std::move(role)}, {"content", std::move(content)},
+            {"citations", std::move(citations)}, {"errorMessage", nullptr}, {"createdAt", iso_at(at)},
+            {"recommendedProducts", Json::array()}, {"suggestedDocument", nullptr},
+            {"model", nullptr}, {"retrievedCount", nullptr}};
+}
+
+// The answer streams as a model writes: the search first, then word by word at an uneven pace, each
+// citation right after the sentence that uses it.
 Answer chat(Standin& s, const Request& request) {
     Json body = body_object(request);
     const std::string project_uuid = text_of(body, "projectUuid");
     const std::string message = text_of(body, "message");
     if (message.empty())
         return service_error(400, "BAD_REQUEST", "The message is empty");
-    const std::string answer =
-        "Northwind's revenue grew 11% in Q3 [1]. Margins held at 6.4% despite the Malmö opening [2]. Café-style summary: steady.";
-    Json citations = Json::array({
-        {{"documentCuid", "doc-q3"}, {"title", "Interim report Q3"}, {"citedText", "Net sales increased by 11% to SEK 2.1bn."}},
-        {{"documentCuid", nullptr}, {"title", "Company profile"}, {"citedText", "EBIT margin 6.4% in the quarter."}},
-    });
-    std::vector<std::string> blocks = {": answer started\n\n",
-                                       sse_block("retrieval", Json{{"passages", 6}, {"documents", 2}})};
-    for (const auto& word : words_of(answer))
-        blocks.push_back(sse_block("delta", Json{{"text", word}}));
-    for (const auto& citation : citations)
-        blocks.push_back(sse_block("citation", Json{{"citation", citation}}));
-    Json user_turn = {{"cuid", new_cuid()}, {"role", "user"}, {"content", message}, {"citations", Json::array()},
-                      {"errorMessage", nullptr}, {"createdAt", "2026-12-17T10:00:00Z"},
-                      {"recommendedProducts", Json::array()}, {"suggestedDocument", nullptr},
-                      {"model", nullptr}, {"retrievedCount", nullptr}};
-    Json turn = {{"cuid", new_cuid()}, {"role", "assistant"}, {"content", answer}, {"citations", citations},
-                 {"errorMessage", nullptr}, {"createdAt", "2026-12-17T10:00:05Z"},
-                 {"recommendedProducts", Json::array()}, {"suggestedDocument", nullptr},
-                 {"model", "tavlo-chat-3"}, {"retrievedCount", 6}};
+    const CannedAnswer canned = answer_for(message);
+    const int64_t started = now_ms();
+
+    Answer answer = event_stream({}, 0ms);
+    auto send = [&](std::chrono::milliseconds delay, std::string block) { answer.chunks.push_back({delay, std::move(block)}); };
+    send(0ms, ": searching the project\n\n");
+    Json citations = Json::array();
+    for (const auto& [text, cited] : canned.sentences)
+        for (const auto& c : cited)
+            citations.push_back(c);
+    send(450ms, sse_block("retrieval", Json{{"passages", 4 + citations.size()}, {"documents", 2}}));
+    std::string content;
+    unsigned pace = 7;
+    bool first = true;
+    for (const auto& [text, cited] : canned.sentences) {
+        for (const auto& word : words_of(text)) {
+            pace = pace * 1103515245u + 12345u;
+            send(first ? 600ms : std::chrono::milliseconds(18 + (pace >> 16) % 30), sse_block("delta", Json{{"text", word}}));
+            first = false;
+            content += word;
+        }
+        for (const auto& c : cited)
+            send(10ms, sse_block("citation", Json{{"citation", c}}));
+    }
+    Json user_turn = chat_turn("user", message, Json::array(), started);
+    Json turn = chat_turn("assistant", content, citations, started + 3000);
+    turn["recommendedProducts"] = canned.recommended;
+    turn["suggestedDocument"] = canned.suggested;
+    turn["model"] = "tavlo-chat-3";
+    turn["retrievedCount"] = 4 + citations.size();
     s.with_data([&](Json& data) {
         data["chat"][project_uuid].push_back(user_turn);
         data["chat"][project_uuid].push_back(turn);
     });
-    blocks.push_back(sse_block("done", Json{{"turn", turn}}));
-    return event_stream(blocks, 25ms);
+    send(30ms, sse_block("done", Json{{"turn", turn}}));
+    return answer;
+}
+
+// Uploaded documents move on by the clock: summarised a few seconds after upload, then a while in
+// the search index queue ("indexing"), then ready.
+void refresh_documents(Json& data, int64_t now) {
+    for (auto& document : data["documents"]) {
+        if (document.value("_summarizedAt", int64_t{0}) && now >= document["_summarizedAt"].get<int64_t>()) {
+            document.erase("_summarizedAt");
+            document["processingStatus"] = "completed";
+            document["status"] = "ready";
+            if (!document.contains("summary"))
+                document["summary"] = "## " + text_of(document, "name") +
+                                      "\n\nThe stand-in's summary of this upload.\n\n- What the file covers, in a sentence.\n"
+                                      "- The figures it holds.\n- What it adds to the project's research.";
+        }
+        if (document.value("_indexedAt", int64_t{0}) && now >= document["_indexedAt"].get<int64_t>() &&
+            document["processingStatus"] == "completed") {
+            document.erase("_indexedAt");
+            document["indexedAt"] = iso_at(now);
+        }
+    }
 }
 
 Json* find_artifact(Json& data, const std::string& project_uuid, const std::string& cuid) {
@@ -129,6 +218,8 @@ Json* find_artifact(Json& data, const std::string& project_uuid, const std::stri
 
 Answer artifact_not_found() { return service_error(404, "NOT_FOUND", "Artifact not found"); }
 
+void refresh_artifact(Json& artifact, int64_t now);
+
 // Runs an action on the artifact named by {"projectUuid", "cuid"}.
 template <typename F>
 Handler on_artifact(F action) {
@@ -138,44 +229,88 @@ Handler on_artifact(F action) {
             Json* artifact = find_artifact(data, text_of(body, "projectUuid"), text_of(body, "cuid"));
             if (!artifact)
                 return artifact_not_found();
+            refresh_artifact(*artifact, now_ms());
             return action(data, *artifact, body);
         });
     });
 }
 
+// Sections being written show up as they finish: their text and status are kept aside with the time
+// their "section-done" event goes out, and a read after that time sees them written.
+void refresh_artifact(Json& artifact, int64_t now) {
+    if (!artifact.contains("_writing"))
+        return;
+    bool pending = false;
+    for (auto& section : artifact["sections"]) {
+        const std::string key = text_of(section, "key");
+        Json& written = artifact["_writing"];
+        if (!written.contains(key))
+            continue;
+        if (now >= written[key]["at"].get<int64_t>()) {
+            section["status"] = "done";
+            section["markdown"] = written[key]["markdown"];
+            section["errorMessage"] = nullptr;
+            written.erase(key);
+        } else
+            pending = true;
+    }
+    if (pending)
+        return;
+    artifact.erase("_writing");
+    std::string markdown = "# " + text_of(artifact, "title") + "\n";
+    for (const auto& section : artifact["sections"])
+        markdown += "\n## " + text_of(section, "title") + "\n\n" +
+                    (section["markdown"].is_string() ? section["markdown"].get<std::string>() : "") + "\n";
+    artifact["status"] = "complete";
+    artifact["markdown"] = markdown;
+    artifact["generatedAt"] = iso_at(now);
+}
+
+std::string section_text(const std::string& title) {
+    return title + ", drawn from the project's reports and uploads: net sales reached **SEK 2.1bn** in Q3, "
+           "up 11% on the year, with cold chain the fastest-growing line.\n\n- One point the material supports.\n"
+           "- A second point, with its source.\n\nWhat remains open is noted where the material runs thin.";
+}
+
 // Writes every section that is not done yet, streaming "section", "delta" and "section-done" events.
 Answer generate(Standin& s, const Request& request) {
     Json body = body_object(request);
-    std::vector<std::string> blocks;
+    Answer answer = event_stream({}, 0ms);
+    auto send = [&](std::chrono::milliseconds delay, std::string block) { answer.chunks.push_back({delay, std::move(block)}); };
+    const int64_t started = now_ms();
     Json result = s.with_data([&](Json& data) -> Json {
         Json* artifact = find_artifact(data, text_of(body, "projectUuid"), text_of(body, "cuid"));
         if (!artifact)
             return nullptr;
-        std::string markdown = "# " + text_of(*artifact, "title") + "\n";
+        refresh_artifact(*artifact, started);
+        int64_t at = started + 300;
+        Json writing = Json::object();
+        send(300ms, ": writing\n\n");
         for (auto& section : (*artifact)["sections"]) {
             const std::string key = text_of(section, "key");
-            if (section["status"] != "done" && section["status"] != "thin") {
-                blocks.push_back(sse_block("section", Json{{"key", key}, {"title", section["title"]}}));
-                std::string text = "The " + text_of(section, "title") + " section, written by the stand-in.";
-                for (const auto& word : words_of(text))
-                    blocks.push_back(sse_block("delta", Json{{"key", key}, {"markdown", word}}));
-                blocks.push_back(sse_block("section-done", Json{{"key", key}}));
-                section["status"] = "done";
-                section["markdown"] = text;
-                section["errorMessage"] = nullptr;
+            if (section["status"] == "done" || section["status"] == "thin")
+                continue;
+            send(250ms, sse_block("section", Json{{"key", key}, {"title", section["title"]}}));
+            at += 250;
+            const std::string text = section_text(text_of(section, "title"));
+            for (const auto& word : words_of(text)) {
+                send(22ms, sse_block("delta", Json{{"key", key}, {"markdown", word}}));
+                at += 22;
             }
-            markdown += "\n## " + text_of(section, "title") + "\n\n" +
-                        (section["markdown"].is_string() ? section["markdown"].get<std::string>() : "") + "\n";
+            send(120ms, sse_block("section-done", Json{{"key", key}}));
+            at += 120;
+            writing[key] = {{"at", at}, {"markdown", text}};
+            section["status"] = "writing";
+            section["markdown"] = nullptr;
         }
-        (*artifact)["status"] = "complete";
-        (*artifact)["markdown"] = markdown;
-        (*artifact)["generatedAt"] = "2026-12-17T10:05:00Z";
+        (*artifact)["_writing"] = writing;
+        (*artifact)["status"] = "generating";
         return Json{{"artifact", {{"cuid", (*artifact)["cuid"]}, {"status", "complete"}}}};
     });
     if (result.is_null())
         return artifact_not_found();
-    blocks.push_back(sse_block("done", result));
-    return event_stream(blocks, 25ms);
+    send(50ms, sse_block("done", result));
+    return answer;
 }
 
 void install(Standin& s) {
@@ -183,8 +318,15 @@ void install(Standin& s) {
         data["chat"] = sample(kSampleChat);
         if (!data["documents"].is_array())
             data["documents"] = Json::array();
-        for (const auto& document : sample(kSampleDocuments))
+        const int64_t now = now_ms();
+        for (auto document : sample(kSampleDocuments)) {
+            // The deck is still being read when the stand-in starts, and waits a while for the index.
+            if (text_of(document, "cuid") == "doc-deck") {
+                document["_summarizedAt"] = now + 20'000;
+                document["_indexedAt"] = now + 90'000;
+            }
             data["documents"].push_back(document);
+        }
         data["artifactTemplates"] = sample(kSampleTemplates);
         data["artifacts"] = sample(kSampleArtifacts);
         data["briefings"] = Json{
@@ -204,12 +346,13 @@ void install(Standin& s) {
     s.route(Role::Api, "POST", "/v1/documents/list", authorized([](Standin& s, const Request& request) {
         Json body = body_object(request);
         return s.with_data([&](Json& data) {
+            refresh_documents(data, now_ms());
             Json documents = Json::array();
             size_t limit = body.value("limit", 200);
             for (const auto& document : data["documents"]) {
                 if (text_of(document, "projectUuid") != text_of(body, "projectUuid") || documents.size() >= limit)
                     continue;
-                Json listed = document;
+                Json listed = public_view(document);
                 listed.erase("summary");
                 documents.push_back(listed);
             }
@@ -219,10 +362,11 @@ void install(Standin& s) {
     s.route(Role::Api, "POST", "/v1/documents/get", authorized([](Standin& s, const Request& request) {
         Json body = body_object(request);
         return s.with_data([&](Json& data) {
+            refresh_documents(data, now_ms());
             for (const auto& document : data["documents"])
                 if (text_of(document, "cuid") == text_of(body, "cuid") &&
                     text_of(document, "projectUuid") == text_of(body, "projectUuid"))
-                    return Answer::json(200, Json{{"document", document}});
+                    return Answer::json(200, Json{{"document", public_view(document)}});
             return service_error(404, "NOT_FOUND", "Document not found");
         });
     }));
@@ -246,14 +390,17 @@ void install(Standin& s) {
         const std::string uuid = text_of(body_object(request), "projectUuid");
         return s.with_data([&](Json& data) {
             Json artifacts = Json::array();
-            for (const auto& artifact : data["artifacts"])
-                if (text_of(artifact, "projectUuid") == uuid)
-                    artifacts.push_back(artifact);
+            const int64_t now = now_ms();
+            for (auto& artifact : data["artifacts"])
+                if (text_of(artifact, "projectUuid") == uuid) {
+                    refresh_artifact(artifact, now);
+                    artifacts.push_back(public_view(artifact));
+                }
             return Answer::json(200, Json{{"artifacts", artifacts}});
         });
     }));
     s.route(Role::Api, "POST", "/v1/artifacts/get",
-            on_artifact([](Json&, Json& artifact, const Json&) { return Answer::json(200, Json{{"artifact", artifact}}); }));
+            on_artifact([](Json&, Json& artifact, const Json&) { return Answer::json(200, Json{{"artifact", public_view(artifact)}}); }));
     s.route(Role::Api, "POST", "/v1/artifacts/create", authorized([](Standin& s, const Request& request) {
         Json body = body_object(request);
         return s.with_data([&](Json& data) {
@@ -278,7 +425,7 @@ void install(Standin& s) {
     }));
     s.route(Role::Api, "POST", "/v1/artifacts/rename", on_artifact([](Json&, Json& artifact, const Json& body) {
         artifact["title"] = body.value("title", "");
-        return Answer::json(200, Json{{"artifact", artifact}});
+        return Answer::json(200, Json{{"artifact", public_view(artifact)}});
     }));
     s.route(Role::Api, "POST", "/v1/artifacts/remove", authorized([](Standin& s, const Request& request) {
         Json body = body_object(request);
@@ -295,10 +442,10 @@ void install(Standin& s) {
     s.route(Role::Api, "POST", "/v1/artifacts/brief", on_artifact([](Json& data, Json& artifact, const Json& body) {
         auto& turns = data["briefings"][text_of(artifact, "cuid")];
         turns.push_back({{"cuid", new_cuid()}, {"role", "user"}, {"content", text_of(body, "message")},
-                         {"createdAt", "2026-12-17T10:00:00Z"}});
+                         {"createdAt", iso_now()}});
         turns.push_back({{"cuid", new_cuid()}, {"role", "assistant"},
                          {"content", "Thanks. I have enough to write it; a **peer comparison** would sharpen the risks."},
-                         {"createdAt", "2026-12-17T10:00:04Z"}});
+                         {"createdAt", iso_now()}});
         artifact["status"] = "briefing";
         Json sections = Json::array();
         for (const auto& section : artifact["sections"])

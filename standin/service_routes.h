@@ -3,6 +3,7 @@
 // the bearer check, the JSON request body, the service's error shape and event-stream answers.
 
 #include <chrono>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,35 @@ inline std::string new_uuid() {
     for (size_t at : {20u, 16u, 12u, 8u})
         hex.insert(at, 1, '-');
     return hex;
+}
+
+// Milliseconds since the epoch. Timers that move sample records on (a document's summary, its
+// indexing, a section being written) are kept in the data as such numbers under keys starting
+// with "_", which the routes never send out.
+inline int64_t now_ms() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// "2026-12-17T10:00:00Z" for a time in milliseconds since the epoch.
+inline std::string iso_at(int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+inline std::string iso_now() { return iso_at(now_ms()); }
+
+// A record as the service shows it: without the stand-in's own "_" keys.
+inline Json public_view(const Json& record) {
+    Json out = record;
+    if (!out.is_object())
+        return out;
+    for (auto it = out.begin(); it != out.end();)
+        it = it.key().rfind('_', 0) == 0 ? out.erase(it) : std::next(it);
+    return out;
 }
 
 // One server-sent event block.

@@ -101,7 +101,7 @@ export function Rail(props: RailProps) {
           </div>
           <ProjectList {...props} onDelete={setToRemove} />
           {projectsError && (
-            <p className="error px-2.5 py-1 !text-xs" role="alert">
+            <p className="error px-2.5 py-1 !text-xs [overflow-wrap:anywhere]" role="alert">
               {projectsError}
             </p>
           )}
@@ -135,7 +135,7 @@ export function Rail(props: RailProps) {
           </CollapsibleContent>
           {/* Outside the collapsible part, so a failed load shows while the group is closed too. */}
           {briefCategoriesError && (
-            <p className="error px-2.5 py-1 !text-xs" role="alert">
+            <p className="error px-2.5 py-1 !text-xs [overflow-wrap:anywhere]" role="alert">
               {briefCategoriesError}
             </p>
           )}

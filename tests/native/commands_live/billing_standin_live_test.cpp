@@ -38,10 +38,11 @@ TEST(BillingStandin, LedgerPagesFollowTheCursorWithoutRepeatsAndKeepTheBalanceCh
         for (const auto& entry : page["entries"]) {
             EXPECT_TRUE(seen.insert(entry["id"].get<std::string>()).second) << entry["id"];
             // Newest first: each balance is the older one plus that entry's change.
-            if (previous.is_object())
+            if (previous.is_object()) {
                 EXPECT_EQ(previous["balanceAfter"].get<int>() - previous["deltaAgents"].get<int>(),
                           entry["balanceAfter"].get<int>())
                     << previous["id"] << " after " << entry["id"];
+            }
             previous = entry;
         }
         cursor = page["nextCursor"];

@@ -1,0 +1,497 @@
+// The project chat: the conversation with the project's reports and documents, the answer growing
+// while the service writes it, and the empty states that depend on the project's research.
+import { ArrowUpIcon, FileUpIcon, SparklesIcon, XIcon } from 'lucide-react';
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type KeyboardEvent,
+  type ReactNode,
+} from 'react';
+import { errorText } from '../lib/bridge';
+import { renderMarkdown } from '../lib/markdown';
+import { MessageScroller, useMessageScroller } from '../lib/messageScroller/MessageScroller';
+import { projectChatHistory, projectProductRemove, projectProducts, projectReports, projectRun } from '../lib/nativeApi';
+import { NotableRegion } from '../lib/noteCapture/NotableRegion';
+import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
+import type { Project } from '../lib/types';
+import { Button } from '../lib/ui/button';
+import { useLatestLoad } from '../lib/useLatestLoad';
+import { cn } from '../lib/utils';
+import { chatSendSnapshot, sendProjectChat, subscribeChatSend } from './chatSend';
+import { chatTimeLabel, failureLines, groupCitations, pendingStatusLine, reportIsBusy } from './format';
+import { pickAndUploadDocuments } from './pickAndUploadDocuments';
+import { RecommendedProducts } from './RecommendedProducts';
+import { isRunnable, RunAllDialog } from './RunAllDialog';
+import { SourceList } from './SourceList';
+import { Spinner } from './Spinner';
+import { SuggestedDocument, type StartedDocument } from './SuggestedDocument';
+import type { ChatTurn, ProjectProduct, ReportItem } from './types';
+import { useThrottledMarkdown } from './useThrottledMarkdown';
+
+export interface ProjectChatProps {
+  project: Project;
+  onOpenDocument?: (cuid: string) => void;
+  onOpenReport?: (report: ReportItem) => void;
+  onOpenArtifact?: (cuid: string) => void;
+}
+
+const PRODUCTS_POLL_MS = 6000;
+export const BUSY_ELSEWHERE = 'Another project’s answer is still being written — you can send once it is done.';
+
+export function TurnTime({ createdAt, align }: { createdAt?: string | null; align: 'start' | 'end' }) {
+  const label = chatTimeLabel(createdAt);
+  if (!label || !createdAt) return null;
+  return (
+    <div
+      className={cn('text-muted-foreground text-[11px]', align === 'end' && 'text-right')}
+      title={new Date(createdAt).toLocaleString()}
+    >
+      {label}
+    </div>
+  );
+}
+
+/**
+ * Keeps the newest content in view as turns arrive and the answer grows, but only while the scroller
+ * follows the bottom: a turn held near the top, or a reader who scrolled up, stays where it is.
+ */
+export function ScrollToEndOnChange({ tick }: { tick: string }) {
+  const scroller = useMessageScroller();
+  useEffect(() => {
+    if (scroller.mode() === 'following-bottom') scroller.scrollToEnd();
+  }, [tick, scroller]);
+  return null;
+}
+
+export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtifact }: ProjectChatProps) {
+  const uuid = project.uuid ?? '';
+  const name = project.name ?? '';
+  const [turns, setTurns] = useState<ChatTurn[]>([]);
+  const [draft, setDraft] = useState('');
+  const [sendError, setSendError] = useState<string | null>(null);
+  const [products, setProducts] = useState<ProjectProduct[]>([]);
+  const [reportsBySku, setReportsBySku] = useState<Map<string, ReportItem>>(new Map());
+  const [researchStarted, setResearchStarted] = useState(false);
+  const [runOpen, setRunOpen] = useState(false);
+  const [runBusy, setRunBusy] = useState(false);
+  const [runError, setRunError] = useState<string | null>(null);
+  const [removing, setRemoving] = useState<string | null>(null);
+  const [uploading, setUploading] = useState(false);
+  const [uploadError, setUploadError] = useState<string | null>(null);
+  const [startedDocs, setStartedDocs] = useState<Map<string, StartedDocument>>(new Map());
+  const currentProject = useRef(uuid);
+  currentProject.current = uuid;
+  const isCurrent = useCallback((projectUuid: string) => currentProject.current === projectUuid, []);
+
+  const send = useSyncExternalStore(subscribeChatSend, chatSendSnapshot, chatSendSnapshot);
+  const sendingHere = send !== null && send.projectUuid === uuid;
+  const busyElsewhere = send !== null && !sendingHere;
+  const pending = sendingHere ? send.pending : null;
+  const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
+
+  // The composer grows with its text up to 10rem (engines without field-sizing included), measured
+  // again when its width changes (the split being dragged, the first layout of the panels).
+  const composerRef = useRef<HTMLTextAreaElement | null>(null);
+  const fitComposer = useCallback(() => {
+    const box = composerRef.current;
+    if (!box) return;
+    box.style.height = 'auto';
+    box.style.height = `${Math.min(box.scrollHeight, 160)}px`;
+  }, []);
+  useLayoutEffect(fitComposer, [draft, fitComposer]);
+  useEffect(() => {
+    const box = composerRef.current;
+    if (!box || typeof ResizeObserver === 'undefined') return;
+    let width = box.clientWidth;
+    const observer = new ResizeObserver(() => {
+      if (box.clientWidth === width) return;
+      width = box.clientWidth;
+      fitComposer();
+    });
+    observer.observe(box);
+    return () => observer.disconnect();
+  }, [fitComposer]);
+
+  const historyLoad = useLatestLoad();
+  const researchLoad = useLatestLoad();
+
+  const loadHistory = useCallback(
+    (projectUuid: string, onError?: () => void) =>
+      historyLoad.run(() => projectChatHistory(projectUuid), {
+        onValue: (answer) => {
+          const list = (answer as { turns?: ChatTurn[] } | null)?.turns;
+          if (currentProject.current === projectUuid && Array.isArray(list)) setTurns(list);
+        },
+        onError: () => onError?.(),
+      }),
+    [historyLoad],
+  );
+
+  const loadResearch = useCallback(
+    (projectUuid: string) =>
+      researchLoad.run(() => Promise.allSettled([projectProducts(projectUuid), projectReports(projectUuid)]), {
+        onValue: ([productsAnswer, reportsAnswer]) => {
+          if (currentProject.current !== projectUuid) return;
+          if (productsAnswer.status === 'fulfilled') {
+            const list = (productsAnswer.value as { products?: ProjectProduct[] } | null)?.products;
+            if (Array.isArray(list)) setProducts(list);
+          }
+          if (reportsAnswer.status === 'fulfilled') {
+            const items = (reportsAnswer.value as { items?: ReportItem[] } | null)?.items;
+            if (Array.isArray(items)) setReportsBySku(new Map(items.map((item) => [item.sku, item])));
+          }
+        },
+      }),
+    [researchLoad],
+  );
+
+  // Showing a project: its history, products and reports. Nothing of the previous project stays on
+  // screen meanwhile (its turns or products would read as this project's).
+  useEffect(() => {
+    setTurns([]);
+    setProducts([]);
+    setReportsBySku(new Map());
+    setResearchStarted(false);
+    setSendError(null);
+    setUploadError(null);
+    setRunOpen(false);
+    loadHistory(uuid);
+    loadResearch(uuid);
+  }, [uuid, loadHistory, loadResearch]);
+
+  useEffect(() => onPageEvent('project:research-started', (detail) => detail === uuid && loadResearch(uuid)), [uuid, loadResearch]);
+
+  // Poll while a report is busy; the timer always calls the newest load.
+  const anyBusy = useMemo(() => Array.from(reportsBySku.values()).some(reportIsBusy), [reportsBySku]);
+  const latestResearch = useRef(() => loadResearch(uuid));
+  latestResearch.current = () => loadResearch(uuid);
+  useEffect(() => {
+    if (!anyBusy) return;
+    const timer = setInterval(() => latestResearch.current(), PRODUCTS_POLL_MS);
+    return () => clearInterval(timer);
+  }, [anyBusy]);
+
+  const sendChatMessage = async () => {
+    const text = draft.trim();
+    if (!text || chatSendSnapshot() !== null) return;
+    const projectUuid = uuid;
+    setSendError(null);
+    setDraft('');
+    const optimistic: ChatTurn = {
+      cuid: `local-${Date.now()}`,
+      role: 'user',
+      content: text,
+      citations: [],
+      model: null,
+      retrievedCount: null,
+      errorMessage: null,
+      createdAt: new Date().toISOString(),
+      recommendedProducts: [],
+      suggestedDocument: null,
+    };
+    setTurns((list) => [...list, optimistic]);
+    try {
+      const answer = (await sendProjectChat(projectUuid, text)) as { turn?: ChatTurn } | null;
+      if (currentProject.current !== projectUuid) return;
+      loadHistory(projectUuid, () => {
+        const turn = answer?.turn;
+        if (turn && currentProject.current === projectUuid) setTurns((list) => [...list, turn]);
+      });
+    } catch (e) {
+      if (currentProject.current === projectUuid) setSendError(errorText(e));
+    }
+  };
+
+  const onComposerKey = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing) {
+      event.preventDefault();
+      void sendChatMessage();
+    }
+  };
+
+  const startResearch = async () => {
+    const projectUuid = uuid;
+    setRunBusy(true);
+    setRunError(null);
+    try {
+      await projectRun(projectUuid);
+      if (currentProject.current === projectUuid) {
+        setResearchStarted(true);
+        projectProducts(projectUuid).then(
+          (answer) => {
+            const list = (answer as { products?: ProjectProduct[] } | null)?.products;
+            if (currentProject.current === projectUuid && Array.isArray(list)) setProducts(list);
+          },
+          () => undefined,
+        );
+        setRunOpen(false);
+      }
+      sendPageEvent('project:research-started', projectUuid);
+    } catch (e) {
+      if (currentProject.current === projectUuid) setRunError(errorText(e));
+    } finally {
+      setRunBusy(false);
+    }
+  };
+
+  const removeProduct = async (product: ProjectProduct) => {
+    const projectUuid = uuid;
+    const before = products;
+    setRemoving(product.cuid);
+    setProducts((list) => list.filter((p) => p.cuid !== product.cuid));
+    try {
+      await projectProductRemove(projectUuid, product.cuid);
+    } catch {
+      if (currentProject.current === projectUuid) setProducts(before);
+    } finally {
+      setRemoving(null);
+    }
+  };
+
+  const uploadDocuments = async () => {
+    const projectUuid = uuid;
+    setUploadError(null);
+    setUploading(true);
+    try {
+      const result = await pickAndUploadDocuments(projectUuid);
+      if (!result.cancelled && result.failures.length > 0 && currentProject.current === projectUuid)
+        setUploadError(failureLines(result.failures));
+    } catch (e) {
+      if (currentProject.current === projectUuid) setUploadError(errorText(e));
+    } finally {
+      setUploading(false);
+    }
+  };
+
+  const turnHtml = useMemo(() => {
+    const map = new Map<string, string>();
+    for (const turn of turns) if (turn.role !== 'user') map.set(turn.cuid, renderMarkdown(turn.content ?? ''));
+    return map;
+  }, [turns]);
+
+  const runnable = products.filter(isRunnable);
+  const completed = products.filter((p) => p.status === 'completed').length;
+  const showConversation = turns.length > 0 || pending !== null;
+
+  let empty: ReactNode = null;
+  if (!showConversation) {
+    if (researchStarted || products.some((p) => p.status === 'running'))
+      empty = (
+        <ChatEmpty icon={<Spinner className="size-6" />} title="Research is running">
+          <p className="m-0 whitespace-pre-line">
+            {
+              'This takes a few minutes. When it finishes, the findings appear under Research — each one cited back to a source — and you can ask questions of them here.\n\nIn the meantime, upload any documents you already hold. They are indexed into the same private database, so the research and your own files end up answerable together.'
+            }
+          </p>
+          <Button variant="outline" disabled={uploading} onClick={uploadDocuments}>
+            {uploading ? <Spinner /> : <FileUpIcon aria-hidden="true" />}
+            Upload documents
+          </Button>
+          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line">{uploadError}</p>}
+        </ChatEmpty>
+      );
+    else if (completed > 0)
+      empty = (
+        <ChatEmpty
+          icon={<SparklesIcon aria-hidden="true" className="size-6" />}
+          title={completed === 1 ? 'The research is in' : `${completed} research reports are in`}
+        >
+          <p className="m-0">
+            {`Open ${completed === 1 ? 'it' : 'them'} under Research to read the report, the findings behind it, and the independent audit. Or ask a question here — answers are drawn from this project's own research and documents, and cited back to them.`}
+          </p>
+        </ChatEmpty>
+      );
+    else
+      empty = (
+        <ChatEmpty icon={<SparklesIcon aria-hidden="true" className="size-6" />} title={`How can I help with ${name}?`}>
+          <p className="m-0">
+            {products.length > 0
+              ? "Ask a question, or run what's below — everything it produces lands in a private database belonging to this project alone, secure and searchable, and you can ask about it here."
+              : "Ask a question, say what you're trying to find out, or add files you already hold — everything ends up in a private database belonging to this project alone, and every answer is drawn from it."}
+          </p>
+          {products.length > 0 && (
+            <ul className="m-0 w-full list-none divide-y rounded-lg border p-0 text-left">
+              {products.map((product) => (
+                <li key={product.cuid} className="group/product flex items-center gap-2 px-3 py-2">
+                  <div className="min-w-0 flex-1">
+                    <div className="truncate text-sm font-medium">{product.name}</div>
+                    {product.why && <div className="text-muted-foreground text-xs">{product.why}</div>}
+                  </div>
+                  {product.status === 'intended' && !researchStarted && (
+                    <Button
+                      variant="ghost"
+                      size="icon-xs"
+                      aria-label={`Remove ${product.name}`}
+                      title="Remove from this project"
+                      disabled={removing === product.cuid}
+                      className="opacity-40 group-focus-within/product:opacity-100 group-hover/product:opacity-100"
+                      onClick={() => removeProduct(product)}
+                    >
+                      {removing === product.cuid ? <Spinner className="size-3" /> : <XIcon aria-hidden="true" />}
+                    </Button>
+                  )}
+                </li>
+              ))}
+            </ul>
+          )}
+          {runnable.length > 0 && (
+            <Button
+              onClick={() => {
+                setRunError(null);
+                setRunOpen(true);
+              }}
+            >
+              <SparklesIcon aria-hidden="true" />
+              Run research
+            </Button>
+          )}
+          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line">{uploadError}</p>}
+        </ChatEmpty>
+      );
+  }
+
+  const trimmed = draft.trim();
+  return (
+    <div className="flex h-full min-h-0 flex-col" data-slot="project-chat">
+      <MessageScroller.Provider autoScroll defaultScrollPosition="last-anchor" scrollPreviousItemPeek={64}>
+        <MessageScroller.Root className="min-h-0 flex-1">
+          <MessageScroller.Viewport>
+            <MessageScroller.Content className="gap-5 py-1 pr-3">
+              {showConversation &&
+                turns.map((turn) =>
+                  turn.role === 'user' ? (
+                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} scrollAnchor>
+                      <div className="flex flex-col items-end gap-1">
+                        <div className="bg-primary text-primary-foreground max-w-[80%] rounded-2xl px-4 py-2 text-[15px] whitespace-pre-wrap">
+                          {turn.content}
+                        </div>
+                        <TurnTime createdAt={turn.createdAt} align="end" />
+                      </div>
+                    </MessageScroller.Item>
+                  ) : (
+                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid}>
+                      <div className="flex flex-col gap-3">
+                        <NotableRegion source="chat" label={name} projectUuid={uuid}>
+                          <div className="md" dangerouslySetInnerHTML={{ __html: turnHtml.get(turn.cuid) ?? '' }} />
+                        </NotableRegion>
+                        {turn.errorMessage && <p className="text-destructive m-0 text-sm">{turn.errorMessage}</p>}
+                        <SourceList sources={groupCitations(turn.citations)} onOpenDocument={onOpenDocument} />
+                        <RecommendedProducts
+                          products={turn.recommendedProducts}
+                          projectUuid={uuid}
+                          reportsBySku={reportsBySku}
+                          onOpenReport={onOpenReport}
+                        />
+                        {turn.suggestedDocument && (
+                          <SuggestedDocument
+                            suggestion={turn.suggestedDocument}
+                            projectUuid={uuid}
+                            started={startedDocs.get(turn.cuid)}
+                            onStarted={(doc) => setStartedDocs((map) => new Map(map).set(turn.cuid, doc))}
+                            onOpenArtifact={onOpenArtifact}
+                            isCurrentProject={isCurrent}
+                          />
+                        )}
+                        <TurnTime createdAt={turn.createdAt} align="start" />
+                      </div>
+                    </MessageScroller.Item>
+                  ),
+                )}
+              {pending && (
+                <MessageScroller.Item key="pending" messageId="pending">
+                  <div className="flex flex-col gap-3" data-slot="pending-answer">
+                    {pending.text === '' ? (
+                      <div className="text-muted-foreground flex items-center gap-2 text-sm">
+                        <Spinner />
+                        {pendingStatusLine(name, pending.retrieval)}
+                      </div>
+                    ) : (
+                      <div>
+                        <div className="md" dangerouslySetInnerHTML={{ __html: pendingHtml }} />
+                        <span aria-hidden="true" className="inline-flex gap-1 pt-1">
+                          {[0, 1, 2].map((i) => (
+                            <span
+                              key={i}
+                              className="bg-muted-foreground size-1.5 animate-bounce rounded-full"
+                              style={{ animationDelay: `${i * 150}ms` }}
+                            />
+                          ))}
+                        </span>
+                      </div>
+                    )}
+                    <SourceList sources={groupCitations(pending.citations)} onOpenDocument={onOpenDocument} />
+                  </div>
+                </MessageScroller.Item>
+              )}
+              <ScrollToEndOnChange tick={`${turns.length}:${pendingHtml.length}`} />
+            </MessageScroller.Content>
+          </MessageScroller.Viewport>
+          {!showConversation && <div className="absolute inset-0 overflow-y-auto">{empty}</div>}
+          <MessageScroller.Button direction="end" />
+        </MessageScroller.Root>
+      </MessageScroller.Provider>
+
+      <div className="flex flex-col gap-1.5 pt-3 pr-3">
+        {sendError && <p className="text-destructive m-0 text-sm whitespace-pre-line">{sendError}</p>}
+        {busyElsewhere && (
+          <p className="text-muted-foreground m-0 text-xs" data-slot="composer-busy">
+            {BUSY_ELSEWHERE}
+          </p>
+        )}
+        <div className="bg-card focus-within:border-ring relative flex items-end gap-2 rounded-xl border px-3 py-2 shadow-xs">
+          <textarea
+            ref={composerRef}
+            rows={1}
+            value={draft}
+            placeholder={`Ask about ${name}…`}
+            aria-label="Message"
+            disabled={send !== null}
+            onChange={(e) => setDraft(e.target.value)}
+            onKeyDown={onComposerKey}
+            className="placeholder:text-muted-foreground box-border max-h-40 min-h-6 flex-1 resize-none overflow-y-auto bg-transparent py-1 text-[15px] outline-none disabled:opacity-60"
+          />
+          <Button
+            size="icon-sm"
+            aria-label="Send"
+            title={busyElsewhere ? BUSY_ELSEWHERE : undefined}
+            disabled={!trimmed || send !== null}
+            onClick={() => void sendChatMessage()}
+            className="rounded-full"
+          >
+            {sendingHere ? <Spinner /> : <ArrowUpIcon aria-hidden="true" />}
+          </Button>
+        </div>
+        <p className="text-muted-foreground m-0 text-center text-[11px]">
+          Answers come only from this project’s own documents and research
+        </p>
+      </div>
+
+      <RunAllDialog
+        open={runOpen}
+        onOpenChange={(open) => {
+          if (!open && !runBusy) setRunOpen(false);
+        }}
+        projectName={name}
+        products={products}
+        busy={runBusy}
+        error={runError}
+        onStart={startResearch}
+      />
+    </div>
+  );
+}
+
+function ChatEmpty({ icon, title, children }: { icon: ReactNode; title: string; children: ReactNode }) {
+  return (
+    <div className="text-muted-foreground mx-auto flex min-h-full max-w-lg flex-col items-center justify-center gap-4 px-6 py-10 text-center text-sm">
+      <div className="text-primary">{icon}</div>
+      <h2 className="text-foreground m-0 text-xl font-semibold tracking-tight">{title}</h2>
+      {children}
+    </div>
+  );
+}

@@ -1,0 +1,187 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
+import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
+
+// Count conversions of the growing answer, with their times.
+const conversions: { at: number; text: string }[] = [];
+vi.mock('../../../src/lib/markdown', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../../../src/lib/markdown')>();
+  return {
+    ...actual,
+    renderMarkdown: (text: string, options?: { breaks?: boolean }) => {
+      conversions.push({ at: Date.now(), text });
+      return actual.renderMarkdown(text, options);
+    },
+  };
+});
+
+const { useThrottledMarkdown } = await import('../../../src/workspace/useThrottledMarkdown');
+const { ProjectChat, BUSY_ELSEWHERE } = await import('../../../src/workspace/ProjectChat');
+
+beforeEach(() => {
+  conversions.length = 0;
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe('the pending answer is converted at most every 120 ms', () => {
+  it('deltas every 10 ms for a second render at most once per 120 ms, the first at once and the last complete', () => {
+    vi.useFakeTimers({ now: 1_000_000 });
+    let text = '';
+    const { result, rerender } = renderHook(({ t }) => useThrottledMarkdown(t), { initialProps: { t: text } });
+    for (let i = 0; i < 100; i += 1) {
+      text += `w${i} `;
+      rerender({ t: text });
+      if (i === 0) expect(conversions).toHaveLength(1);
+      act(() => {
+        vi.advanceTimersByTime(10);
+      });
+    }
+    act(() => {
+      vi.advanceTimersByTime(200);
+    });
+    expect(conversions.length).toBeGreaterThan(5);
+    expect(conversions.length).toBeLessThanOrEqual(Math.ceil(1000 / 120) + 2);
+    for (let i = 1; i < conversions.length; i += 1) expect(conversions[i].at - conversions[i - 1].at).toBeGreaterThanOrEqual(120);
+    expect(conversions.at(-1)!.text).toBe(text);
+    expect(result.current).toContain('w99');
+  });
+
+  it('empties at once when the text goes', () => {
+    const { result, rerender } = renderHook(({ t }) => useThrottledMarkdown(t), { initialProps: { t: 'hello' } });
+    expect(result.current).toContain('hello');
+    rerender({ t: '' });
+    expect(result.current).toBe('');
+  });
+});
+
+// ---- the chat view ----------------------------------------------------------------------------
+
+const P1 = { uuid: 'p1', name: 'Northwind' };
+const P2 = { uuid: 'p2', name: 'Globex' };
+const TURN = (cuid: string, role: string, content: string) => ({ cuid, role, content, citations: [], createdAt: null });
+
+function chatBridge(): FakeBridge {
+  return installFakeBridge()
+    .on('project_chat_history', ({ projectUuid }: Record<string, unknown>) => ({
+      turns: projectUuid === 'p1' ? [TURN('t1', 'user', 'Hello?'), TURN('t2', 'assistant', 'Hi from **Northwind**.')] : [],
+    }))
+    .on('project_products', { products: [] })
+    .on('project_reports', { items: [] });
+}
+
+const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
+const composer = () => screen.getByRole('textbox', { name: 'Message' }) as HTMLTextAreaElement;
+
+async function send(text: string) {
+  fireEvent.change(composer(), { target: { value: text } });
+  fireEvent.keyDown(composer(), { key: 'Enter' });
+}
+
+describe('ProjectChat', () => {
+  it('ignores chat events outside a send, streams its own and reloads the history after', async () => {
+    const bridge = chatBridge();
+    const answer = deferred();
+    bridge.on('project_chat', () => answer.promise);
+    render(<ProjectChat project={P1} />);
+    await screen.findByText('Northwind', { selector: 'strong' });
+
+    emit(bridge, 'project:chat-delta', { text: 'stray' });
+    expect(screen.queryByText('stray')).toBeNull();
+
+    await send('  Did margins hold?  ');
+    await waitFor(() =>
+      expect(bridge.calls.find((c) => c.cmd === 'project_chat')?.args).toEqual({ projectUuid: 'p1', message: 'Did margins hold?' }),
+    );
+    expect(screen.getByText('Did margins hold?')).toBeTruthy();
+    await screen.findByText("Digging through Northwind's material…");
+    await waitFor(() => expect(bridge.listenerCount('project:chat-delta')).toBe(1));
+    emit(bridge, 'project:chat-retrieval', { passages: 2, documents: 1 });
+    expect(screen.getByText('Found 2 passages — writing it up…')).toBeTruthy();
+    emit(bridge, 'project:chat-delta', { text: 'Margins **held**.' });
+    emit(bridge, 'project:chat-citation', { citation: { documentCuid: 'd1', title: 'Q3 report', citedText: 'EBIT 6.4%' } });
+    await screen.findByText('held');
+    expect(screen.getByText('Q3 report')).toBeTruthy();
+    expect(composer().disabled).toBe(true);
+
+    bridge.on('project_chat_history', { turns: [TURN('t1', 'user', 'Hello?'), TURN('t9', 'assistant', 'Stored answer.')] });
+    await act(async () => answer.resolve({ turn: TURN('t8', 'assistant', 'Returned answer.') }));
+    await screen.findByText('Stored answer.');
+    expect(composer().disabled).toBe(false);
+    expect(bridge.listenerCount('project:chat-delta')).toBe(0);
+  });
+
+  it('keeps the user turn and shows the error when the chat fails; a blank draft is not sent', async () => {
+    const bridge = chatBridge().on('project_chat', () => Promise.reject('the answer ended without a result'));
+    render(<ProjectChat project={P1} />);
+    await screen.findByText('Hello?');
+    await send('   \n  ');
+    expect(bridge.commands()).not.toContain('project_chat');
+    await send('Why?');
+    await screen.findByText('the answer ended without a result');
+    expect(screen.getByText('Why?')).toBeTruthy();
+    expect(composer().disabled).toBe(false);
+  });
+
+  it('keeps one send for the page: a project switch mid-send leaves the answer with its project', async () => {
+    const bridge = chatBridge();
+    const answer = deferred();
+    bridge.on('project_chat', () => answer.promise);
+    const view = render(<ProjectChat project={P1} />);
+    await screen.findByText('Hello?');
+    await send('First question');
+    await waitFor(() => expect(bridge.listenerCount('project:chat-delta')).toBe(1));
+    emit(bridge, 'project:chat-delta', { text: 'Words for Northwind. ' });
+    await screen.findByText('Words for Northwind.');
+
+    view.rerender(<ProjectChat project={P2} />);
+    await screen.findByText('How can I help with Globex?');
+    expect(screen.queryByText(/Words for Northwind/)).toBeNull();
+    expect(composer().disabled).toBe(true);
+    expect(screen.getByText(BUSY_ELSEWHERE)).toBeTruthy();
+    await send('Second question');
+    expect(bridge.calls.filter((c) => c.cmd === 'project_chat')).toHaveLength(1);
+    emit(bridge, 'project:chat-delta', { text: 'more.' });
+    expect(screen.queryByText(/more\./)).toBeNull();
+
+    view.rerender(<ProjectChat project={P1} />);
+    await screen.findByText('Words for Northwind. more.');
+    await act(async () => answer.resolve({ turn: TURN('t3', 'assistant', 'Done.') }));
+    await waitFor(() => expect(composer().disabled).toBe(false));
+    expect(screen.queryByText(BUSY_ELSEWHERE)).toBeNull();
+  });
+
+  it('applies nothing of a send to the project shown when it ends', async () => {
+    const bridge = chatBridge();
+    const answer = deferred();
+    bridge.on('project_chat', () => answer.promise);
+    const view = render(<ProjectChat project={P1} />);
+    await screen.findByText('Hello?');
+    await send('Question');
+    await waitFor(() => expect(bridge.commands()).toContain('project_chat'));
+    view.rerender(<ProjectChat project={P2} />);
+    await screen.findByText('How can I help with Globex?');
+    const historyCalls = bridge.calls.filter((c) => c.cmd === 'project_chat_history').length;
+    await act(async () => answer.reject('boom'));
+    expect(screen.queryByText('boom')).toBeNull();
+    expect(bridge.calls.filter((c) => c.cmd === 'project_chat_history').length).toBe(historyCalls);
+    expect(composer().disabled).toBe(false);
+  });
+
+  it('renders service text as text', async () => {
+    installFakeBridge()
+      .on('project_chat_history', {
+        turns: [
+          TURN('t1', 'user', '<img src=x onerror=alert(1)>'),
+          { ...TURN('t2', 'assistant', 'Answer <script>alert(1)</script>'), errorMessage: '<b>bad</b>' },
+        ],
+      })
+      .on('project_products', { products: [] })
+      .on('project_reports', { items: [] });
+    const { container } = render(<ProjectChat project={P1} />);
+    await screen.findByText('<img src=x onerror=alert(1)>');
+    expect(screen.getByText('<b>bad</b>')).toBeTruthy();
+    expect(container.querySelector('img, script')).toBeNull();
+  });
+});
