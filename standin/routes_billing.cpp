@@ -69,15 +69,6 @@ std::string iso_day(std::chrono::sys_days day, int hour) {
     return text;
 }
 
-std::string now_text() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 // Forty days of older activity, newest first, one entry a day before 1 November: runs across the
 // sample projects (one in a project since removed), a refunded run, and a top-up every ninth day.
 Json older_history() {
@@ -147,7 +138,7 @@ std::string client_secret(std::string_view kind) { return "pi_standin_" + std::s
 void credit(Json& data, int agents, int amount_cents, const std::string& description) {
     int balance = data["wallet"].value("balance", 0) + agents;
     data["wallet"]["balance"] = balance;
-    Json entry = {{"id", "le-" + new_cuid()}, {"type", "purchase"}, {"createdAt", now_text()},
+    Json entry = {{"id", "le-" + new_cuid()}, {"type", "purchase"}, {"createdAt", iso_now()},
                   {"deltaAgents", agents}, {"amountCents", amount_cents}, {"balanceAfter", balance},
                   {"description", description}, {"hasReceipt", true}};
     data["ledger"].insert(data["ledger"].begin(), entry);

@@ -404,15 +404,6 @@ Json listing_from(const Json& entity) {
                 {"registryBacked", output.value("registryBacked", false)}};
 }
 
-std::string now_iso() {
-    std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
-
 void install(Standin& s) {
     s.with_data([](Json& data) {
         data["projects"] = sample(kSampleProjects);
@@ -439,7 +430,7 @@ void install(Standin& s) {
             entity["listing"] = listing_from(entity);
         Json project = {{"uuid", new_uuid()},
                         {"name", body.value("name", Json()).is_string() ? body["name"] : Json("Untitled project")},
-                        {"createdAt", now_iso()},
+                        {"createdAt", iso_now()},
                         {"scope", "personal"},
                         {"subjectKind", body.value("subjectKind", Json()).is_string() ? body["subjectKind"] : Json("company")},
                         {"primaryEntity", entity},
