@@ -179,6 +179,54 @@ def agents_in_wallet(j):
     return numbers[0] if numbers else None
 
 
+# 3. Research through the gate and the comparables review; the report and a citation's preview ------------
+
+RESEARCH_PROJECT = "Helio Grid Storage"
+PANEL = "section[data-slot=research-panel]"
+
+
+def research_run(j):
+    open_project(j, RESEARCH_PROJECT)
+    j.session.wait_for_element(PANEL)
+    j.click_text("Add", f"{PANEL} button")
+    j.wait_text("Add research", "[role=dialog]")
+    j.click_matching("^Analysts", "[role=dialog] [role=tab]")
+    j.click_matching("^Peer comparison", "[role=dialog] [role=button]")
+    j.click_text("Continue", "[role=dialog] button")
+    j.wait_text(f"Compare {RESEARCH_PROJECT}?", "[role=dialog]")
+    j.type_into("[role=dialog] input[type=text], [role=dialog] textarea", "Utility-scale battery storage in Britain")
+    j.shoot("run")
+    j.click_text("Continue", "[role=dialog] button")
+    # The service builds the comparable set, then hands it over for review (the gate).
+    j.wait_text("Review the comparable set", "[role=dialog]", limit=LIMIT * 2)
+    j.wait_text("Fjord Freight ASA", "[role=dialog]")
+    j.shoot("review")
+    j.click_text("Continue", "[role=dialog] button")
+    j.wait_text("Ready to run", "[role=dialog]")
+    j.click_matching(r"^Run \d+ Agents?$", "[role=dialog] button")
+    j.wait_gone("[role=dialog]")
+    j.wait_text("Peer comparison", PANEL)
+    check("research: the comparison runs after the review",
+          j.session.execute(f"return !!document.querySelector('{PANEL} [data-status=running]')"))
+
+
+def report(j):
+    """The comparison started above, once it is complete: its report and a citation's preview."""
+    open_project(j, RESEARCH_PROJECT)
+    row = f'{PANEL} [role=button][aria-label="Peer comparison"][data-status=complete]'
+    j.session.wait_for_element(row, LIMIT * 3).click()
+    j.session.wait_for_element("[role=tabpanel] a[data-label]", LIMIT)
+    reader = j.visible_text("[role=tabpanel]")
+    j.session.execute("document.querySelector('[role=tabpanel] a[data-label]').scrollIntoView({block: 'center'})")
+    j.click("[role=tabpanel] a[data-label]")
+    preview = j.session.wait_for(lambda: (text := j.visible_text("[data-testid=link-preview]")) and
+                                 "Reading the page…" not in text and text, LIMIT, "the citation's preview")
+    check("report: the finished comparison reads with its summary and compared companies",
+          "Companies compared" in (reader or "") and len(reader) > 200, reader)
+    check("report: a citation opens its page's preview",
+          "Open in browser" in preview and len(preview.strip()) > 40, preview)
+
+
 # 4a. A streamed answer with citations in the project chat -------------------------------------------
 
 # Notes, in the page, when the pending answer first shows words and when the turn is done.
@@ -347,10 +395,12 @@ JOURNEYS = [
     ("intake", intake),
     ("daily-brief", daily_brief),
     ("buy-agents", buy_agents),
+    ("research", research_run),
     ("chat", chat),
     ("note-from-selection", note_from_selection),
     ("upload", upload),
     ("written-document", written_document),
+    ("report", report),
 ]
 
 
