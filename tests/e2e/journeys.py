@@ -227,6 +227,27 @@ def report(j):
           "Open in browser" in preview and len(preview.strip()) > 40, preview)
 
 
+# 7. The report-ready notification, through the desktop's notification service -----------------------------
+
+def report_ready_notification(j):
+    """The comparison started by the research journey finishes while the user works elsewhere: the
+    app tells the desktop's notification service (a fake one on the session bus)."""
+    service = j.app.notification_service
+    j.go_home()
+    expected = ("Research ready", f"Peer comparison — {RESEARCH_PROJECT} is ready to read.")
+    shown = []
+
+    def announced():
+        shown[:] = [(str(call[2][3]), str(call[2][4])) for call in service.GetCalls() if str(call[1]) == "Notify"]
+        return expected in shown
+    try:
+        j.session.wait_for(announced, LIMIT * 2, "the notification")
+    except webdriver.WebDriverError:
+        pass
+    j.shoot()
+    check("notification: the finished research is announced on the desktop", expected in shown, shown)
+
+
 # 4a. A streamed answer with citations in the project chat -------------------------------------------
 
 # Notes, in the page, when the pending answer first shows words and when the turn is done.
@@ -400,12 +421,14 @@ JOURNEYS = [
     ("note-from-selection", note_from_selection),
     ("upload", upload),
     ("written-document", written_document),
+    ("report-ready-notification", report_ready_notification),
     ("report", report),
 ]
 
 
 def run_journeys(app, shots, names=None):
     os.makedirs(shots, exist_ok=True)
+    app.main_windows = x11.app_windows()
     if app.session.find('nav[aria-label="Primary"]') is None:
         app.session.wait_for_text("Sign in with browser", LIMIT)
         app.sign_in()
