@@ -122,16 +122,34 @@ class AppUnderTest:
     def _start_app(self):
         inspector = webdriver.free_port()
         env = dict(os.environ, WEBKIT_INSPECTOR_SERVER=f"127.0.0.1:{inspector}")
+        self.launched_at = time.monotonic()
         self.app = self._spawn("app", [self.app_path, *self.app_args], env=env)
         if not webdriver.wait_for_port(inspector, limit=LIMIT):
             raise SetupError("the app opened no inspector port; see " + os.path.join(self.work, "app.log"))
         driver_port = webdriver.free_port()
-        self._spawn("driver", ["WebKitWebDriver", f"--port={driver_port}", f"--target=127.0.0.1:{inspector}"])
+        self.driver = self._spawn("driver", ["WebKitWebDriver", f"--port={driver_port}", f"--target=127.0.0.1:{inspector}"])
         if not webdriver.wait_for_port(driver_port, limit=LIMIT):
             raise SetupError("WebKitWebDriver did not start")
         self.driver_port = driver_port
         if self.drive:
             self.session = webdriver.Session.create(driver_port, limit=LIMIT)
+
+    def relaunch(self):
+        """Ends the app and its driver and starts them again in the same desktop session: the keyring
+        (with any tokens stored), the opener and the stand-in stay."""
+        if self.session:
+            self.session.close()
+            self.session = None
+        for process in (self.app, self.driver):
+            if process.poll() is None:
+                process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            self.processes.remove(process)
+        self._start_app()
 
     def opened_pages(self):
         """What the demo opener fetched, oldest first."""
