@@ -10,6 +10,7 @@ import os
 import time
 
 from checks import check
+import tour
 import webdriver
 import x11
 
@@ -40,6 +41,13 @@ class Journey:
     def wait_text(self, text, within="body", limit=LIMIT):
         self.session.wait_for(lambda: self.text_shown(text, within), limit, f"{text!r} in {within}")
 
+    def eventually(self, predicate, limit=LIMIT):
+        """Whether `predicate()` gives a true value within `limit` seconds (that value, else False)."""
+        try:
+            return self.session.wait_for(predicate, limit, "a condition")
+        except webdriver.WebDriverError:
+            return False
+
     def wait_gone(self, css, limit=LIMIT):
         self.session.wait_for(lambda: self.session.find(css) is None, limit, f"{css} to go")
 
@@ -49,28 +57,59 @@ class Journey:
 
     # What the user does ---------------------------------------------------------------------------
 
+    def _click_fresh(self, find, limit, gone_is_done=False, act=lambda element: element.click()):
+        """Clicks (or does `act` to) what `find(limit)` gives. React may replace the element between
+        finding and clicking ("stale element"): then it is found again and clicked. With `gone_is_done`,
+        an element that no longer shows after a stale click counted as clicked (a button that closes
+        its dialog)."""
+        for _ in range(3):
+            try:
+                act(find(limit))
+                return
+            except webdriver.WebDriverError as failure:
+                if "stale element" not in str(failure):
+                    raise
+            if gone_is_done:
+                try:
+                    find(2)
+                except webdriver.WebDriverError:
+                    return
+        act(find(limit))
+
     def click(self, css, limit=LIMIT):
-        self.session.wait_for_element(css, limit).click()
+        self._click_fresh(lambda wait: self.session.wait_for_element(css, wait), limit)
 
     def click_text(self, text, selector="button, a, [role=menuitem], [role=tab]", limit=LIMIT):
-        self.session.click_text(text, selector, limit)
+        for attempt in range(3):
+            try:
+                return self.session.click_text(text, selector, limit)
+            except webdriver.WebDriverError as failure:
+                if "stale element" not in str(failure) or attempt == 2:
+                    raise
 
-    def click_matching(self, pattern, selector="button", limit=LIMIT):
-        """Clicks the first visible `selector` whose trimmed text matches the regular expression."""
-        found = self.session.wait_for(lambda: self.session.execute(
-            "const [selector, pattern] = arguments; const re = new RegExp(pattern);"
-            "return [...document.querySelectorAll(selector)].find("
-            "  (e) => re.test(e.textContent.trim()) && e.getClientRects().length > 0 && !e.disabled) || null;",
-            selector, pattern), limit, f"{selector} matching {pattern!r}")
-        try:
-            webdriver.Element(self.session, found[webdriver.ELEMENT]).click()
-        except webdriver.WebDriverError as failure:
-            # A button that closes its dialog may be gone before the driver reports the click.
-            if "stale element" not in str(failure):
-                raise
+    def click_matching(self, pattern, selector="button", limit=LIMIT, gone_is_done=False):
+        """Clicks the first visible, enabled `selector` whose trimmed text matches the regular expression."""
+        def find(wait):
+            found = self.session.wait_for(lambda: self.session.execute(
+                "const [selector, pattern] = arguments; const re = new RegExp(pattern);"
+                "return [...document.querySelectorAll(selector)].find("
+                "  (e) => re.test(e.textContent.trim()) && e.getClientRects().length > 0 && !e.disabled) || null;",
+                selector, pattern), wait, f"{selector} matching {pattern!r}")
+            return webdriver.Element(self.session, found[webdriver.ELEMENT])
+        self._click_fresh(find, limit, gone_is_done)
+
+    def click_script(self, script, what, limit=LIMIT):
+        """Clicks the element `script` returns, once it returns one."""
+        self._click_fresh(lambda wait: webdriver.Element(self.session, self.session.wait_for(
+            lambda: self.session.execute(script), wait, what)[webdriver.ELEMENT]), limit)
 
     def type_into(self, css, text, limit=LIMIT):
-        self.session.wait_for_element(css, limit).send_keys(text)
+        self._click_fresh(lambda wait: self.session.wait_for_element(css, wait), limit,
+                          act=lambda element: element.send_keys(text))
+
+    def settle(self):
+        """Waits until the view stops changing (a scroller finishing its scroll, say)."""
+        self.session.execute_async(tour.SETTLE)
 
     def open_user_menu_item(self, item):
         self.click(USER_MENU)
@@ -107,7 +146,7 @@ def sign_in_and_out(j):
     j.shoot("signed-out")
     app.sign_in()
     check("sign-in again: the signed-in frame with the user's name",
-          j.text_shown("Ada Lovelace", ".user-menu"))
+          j.eventually(lambda: j.text_shown("Ada Lovelace", ".user-menu")))
 
 
 # 2. A project through the intake, with live company resolution ---------------------------------------
@@ -167,7 +206,7 @@ def buy_agents(j):
     j.click_matching(r"^Buy \$[0-9]", "[role=dialog] button")
     j.wait_text(f"{quantity} agents", "[role=dialog]")
     j.shoot("order")
-    j.click_matching(r"^Pay \$[0-9]", "[role=dialog] button")
+    j.click_matching(r"^Pay \$[0-9]", "[role=dialog] button", gone_is_done=True)
     j.wait_gone("[role=dialog]")
     after = j.session.wait_for(lambda: (n := agents_in_wallet(j)) != before and n, LIMIT, "the wallet to update")
     check("billing: the wallet shows the bought agents", after == before + quantity, (before, quantity, after))
@@ -203,7 +242,7 @@ def research_run(j):
     j.shoot("review")
     j.click_text("Continue", "[role=dialog] button")
     j.wait_text("Ready to run", "[role=dialog]")
-    j.click_matching(r"^Run \d+ Agents?$", "[role=dialog] button")
+    j.click_matching(r"^Run \d+ Agents?$", "[role=dialog] button", gone_is_done=True)
     j.wait_gone("[role=dialog]")
     j.wait_text("Peer comparison", PANEL)
     check("research: the comparison runs after the review",
@@ -214,7 +253,7 @@ def report(j):
     """The comparison started above, once it is complete: its report and a citation's preview."""
     open_project(j, RESEARCH_PROJECT)
     row = f'{PANEL} [role=button][aria-label="Peer comparison"][data-status=complete]'
-    j.session.wait_for_element(row, LIMIT * 3).click()
+    j.click(row, LIMIT * 3)
     j.session.wait_for_element("[role=tabpanel] a[data-label]", LIMIT)
     reader = j.visible_text("[role=tabpanel]")
     j.session.execute("document.querySelector('[role=tabpanel] a[data-label]').scrollIntoView({block: 'center'})")
@@ -281,18 +320,25 @@ def chat(j):
     timing = j.session.execute("window.__answer.stop(); return window.__answer;")
     if timing.get("firstWords") is not None:
         j.figures["first chat words after sending (ms)"] = timing["firstWords"] - timing["sent"]
-    answer = j.session.execute(
-        "const all = document.querySelectorAll('[data-slot=project-chat] .md'); return all[all.length - 1].innerText;")
-    check("chat: the streamed answer is shown in full, with its table",
-          "break-even in the second half of 2027" in answer and "EBIT margin" in answer
-          and j.session.execute("return document.querySelectorAll('[data-slot=project-chat] .md').length") > answers_before,
-          answer)
+    last_answer = ("const all = document.querySelectorAll('[data-slot=project-chat] .md');"
+                   "return all.length > arguments[0] ? all[all.length - 1].innerText : '';")
+    answer = j.eventually(lambda: (text := j.session.execute(last_answer, answers_before))
+                          and "break-even in the second half of 2027" in text and text)
+    check("chat: the streamed answer is shown in full, with its table", answer and "EBIT margin" in answer,
+          j.session.execute(last_answer, answers_before))
     chip = '[data-slot=project-chat] [data-slot=source-chip][title="2 passages from Interim report Q3 2026"]'
     chips = j.session.execute(f"return document.querySelectorAll('{chip}').length")
-    j.session.execute(f"const c = document.querySelectorAll('{chip}'); c[c.length - 1].scrollIntoView({{block: 'center'}});")
-    last_chip = j.session.execute(f"const c = document.querySelectorAll('{chip}'); return c[c.length - 1];")
-    webdriver.Element(j.session, last_chip[webdriver.ELEMENT]).click()
-    j.wait_text("Start-up costs of SEK 14m for the Malmö hub.", "[data-slot=popover-content]")
+    j.settle()
+    passage = "Start-up costs of SEK 14m for the Malmö hub."
+    for _ in range(3):  # a click while the chat still scrolls may land beside the chip
+        j.click_script(f"const c = document.querySelectorAll('{chip}'); const last = c[c.length - 1];"
+                       "if (last) last.scrollIntoView({block: 'center'}); return last || null;", "the answer's source")
+        try:
+            j.wait_text(passage, "[data-slot=popover-content]", limit=5)
+            break
+        except webdriver.WebDriverError:
+            j.settle()
+    j.wait_text(passage, "[data-slot=popover-content]")
     check("chat: the answer's sources open their cited passages", chips >= 1)
     j.shoot("sources")
     j.session.execute("document.activeElement && document.activeElement.blur()")
@@ -363,13 +409,12 @@ def written_document(j):
     target = os.path.join(j.app.work, "exports", "one-pager.docx")
     os.makedirs(os.path.dirname(target), exist_ok=True)
     # The row offers its downloads once the document is finished.
-    download = j.session.wait_for(lambda: j.session.execute(
+    j.click_script(
         "const row = [...document.querySelectorAll('[data-slot=documents-panel] [data-slot=item]')]"
         "  .find((r) => r.innerText.includes('One-pager'));"
         "const button = row && row.querySelector('button[aria-label=\"Download as…\"]');"
         "if (button) button.scrollIntoView({block: 'center'});"
-        "return button;"), LIMIT, "the document's downloads")
-    webdriver.Element(j.session, download[webdriver.ELEMENT]).click()
+        "return button;", "the document's downloads")
     windows = x11.app_windows()
     j.click_text("Download Word", "[role=menuitem]")
     check("export: the save panel opens and takes the path", x11.answer_file_chooser(windows, target))
@@ -398,9 +443,9 @@ def note_from_selection(j):
         {"type": "pointerMove", "x": int(left + min(width, 400) - 2), "y": y, "origin": "viewport", "duration": 100},
         {"type": "pointerUp", "button": 0}]}])
     selected = j.session.execute("return document.getSelection().toString().trim()")
-    button = j.session.wait_for_element("[data-slot=note-capture-button]")
+    j.session.wait_for_element("[data-slot=note-capture-button]")
     j.shoot("selection")
-    button.click()
+    j.click("[data-slot=note-capture-button]")
     j.session.wait_for_element("[role=dialog] textarea")
     draft = j.session.execute("return document.querySelector('[role=dialog] textarea').value")
     j.click_text("Save Note", "[role=dialog] button")

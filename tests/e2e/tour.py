@@ -55,7 +55,7 @@ STOPS = [
 
 # Resolves once the main area shows no "Loading…" and the page has not changed for 400 ms (or after
 # 15 s, when a view keeps animating).
-_SETTLE = """
+SETTLE = """
 const done = arguments[arguments.length - 1];
 const started = performance.now();
 let last = performance.now();
@@ -97,7 +97,7 @@ def run_tour(app, shots_dir, until=None, on_stop=None):
     for number, stop in enumerate(STOPS, start=1):
         for step in stop.steps:
             run_step(app, step)
-        app.session.execute_async(_SETTLE)
+        app.session.execute_async(SETTLE)
         path = app.session.screenshot(os.path.join(shots_dir, f"{number:02d}-{stop.name}.png"))
         saved.append(path)
         if on_stop:
