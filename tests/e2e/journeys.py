@@ -8,6 +8,7 @@ the user menu. A journey that fails is recorded and the next one still runs."""
 
 import os
 import time
+import traceback
 
 from checks import check
 import tour
@@ -416,7 +417,7 @@ def written_document(j):
         "if (button) button.scrollIntoView({block: 'center'});"
         "return button;", "the document's downloads")
     windows = x11.app_windows()
-    j.click_text("Download Word", "[role=menuitem]")
+    j.click_matching("^Download Word$", "[role=menuitem]", gone_is_done=True)
     check("export: the save panel opens and takes the path", x11.answer_file_chooser(windows, target))
     j.wait_text("Saved to exports/one-pager.docx", rows)
     with open(target, "rb") as saved:
@@ -486,7 +487,9 @@ def run_journeys(app, shots, names=None):
             journey(j)
             j.shoot()
         except webdriver.WebDriverError as failure:
-            check(f"{name}: completes", False, failure)
+            where = [f"line {frame.lineno}" for frame in traceback.extract_tb(failure.__traceback__)
+                     if frame.filename == __file__]
+            check(f"{name}: completes", False, f"{failure} ({', '.join(where)})")
             try:
                 j.shoot("failed")
                 j.press_escape()
