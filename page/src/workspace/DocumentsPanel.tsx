@@ -12,6 +12,7 @@ import {
 } from 'lucide-react';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { errorText } from '../lib/bridge';
+import { copyText } from '../lib/clipboard';
 import {
   artifactDownloadMarkdown,
   artifactExport,
@@ -168,7 +169,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
     setCopying(artifact.cuid);
     try {
       const answer = (await artifactGet(projectUuid, artifact.cuid)) as { artifact?: Artifact } | null;
-      await navigator.clipboard.writeText((answer?.artifact?.markdown ?? '').trim());
+      await copyText((answer?.artifact?.markdown ?? '').trim());
       toast.success(`${artifact.title} content saved to your clipboard.`);
     } catch (e) {
       setError(errorText(e));

@@ -55,7 +55,8 @@ TEST(BillingStandin, LedgerPagesFollowTheCursorWithoutRepeatsAndKeepTheBalanceCh
     ASSERT_TRUE(wallet.ok());
     EXPECT_EQ(ledger(live, "all", 1, nullptr)["entries"][0]["balanceAfter"], (*wallet)["balance"]);
 
-    for (const auto& entry : ledger(live, "usage", 100, nullptr)["entries"]) {
+    const Json usage = ledger(live, "usage", 100, nullptr);  // kept: a loop over a temporary's member dangles
+    for (const auto& entry : usage["entries"]) {
         const std::string type = entry["type"];
         EXPECT_TRUE(type == "usage" || type == "refund") << type;
     }
