@@ -101,8 +101,14 @@ class Session:
 
     def find(self, css):
         """The first element matching `css`, or None."""
-        found = self._call("POST", "/elements", {"using": "css selector", "value": css})
-        return Element(self, found[0][ELEMENT]) if found else None
+        # A node the page removes while the driver makes its handle reads as stale: query again.
+        for attempt in range(3):
+            try:
+                found = self._call("POST", "/elements", {"using": "css selector", "value": css})
+                return Element(self, found[0][ELEMENT]) if found else None
+            except WebDriverError as failure:
+                if "stale element" not in str(failure) or attempt == 2:
+                    raise
 
     def wait_for(self, predicate, limit=30, what="condition"):
         """Polls `predicate()` until it gives a true value (returned) or `limit` seconds pass."""
