@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/minisign_tool.h"
 #include "update/minisign.h"
 
@@ -88,8 +90,11 @@ TEST_F(MinisignVerification, ReadsTheToolsFormats) {
     EXPECT_EQ(parsed->trusted_comment, "made for the test");
     EXPECT_EQ(parsed->key_id, key.key_id);
 
-    // The key file's comment names the identifier as minisign prints it.
-    EXPECT_NE(tool.public_key_file("release").find(minisign_key_id_text(key.key_id)), std::string::npos);
+    // The key file's comment names the identifier as minisign prints it: as a number, so without the
+    // leading zeros our 16-digit text keeps (a random key has them one time in sixteen).
+    std::string id_text = minisign_key_id_text(key.key_id);
+    id_text.erase(0, std::min(id_text.find_first_not_of('0'), id_text.size() - 1));
+    EXPECT_NE(tool.public_key_file("release").find(" " + id_text + "\n"), std::string::npos);
     // The updater's setting is exactly 152 characters (a 114-byte file).
     EXPECT_EQ(tool.public_key_setting("release").size(), 152u);
     // The key line alone, and CRLF line ends, read the same.
