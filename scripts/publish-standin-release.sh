@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the local flavour once more as a newer VERSION and publishes it on the stand-in's release
-# host: build/local/standin-release holds the package (the executable in a gzip'd tar), its minisign
-# signature made with build/local's update key, and the version. scripts/run.sh hands that folder to
-# the stand-in, so an installed build/local (scripts/install.sh) is offered the update.
+# host: build/local/standin-release holds the release (scripts/package-release.sh) signed with
+# build/local's update key. scripts/run.sh hands that folder to the stand-in, so an installed
+# build/local (scripts/install.sh) is offered the update.
 # Usage: scripts/publish-standin-release.sh VERSION [NOTES]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -23,14 +23,6 @@ cmake -S "$here" -B "$next" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVLO_SERVICE=
   -DTAVLO_VERSION="$version" -DTAVLO_BUILD_TESTS=OFF >/dev/null
 cmake --build "$next" --target tavlo --parallel 4 >/dev/null
 
-out="$base/standin-release"
-rm -rf "$out"
-mkdir -p "$out"
-stage="$(mktemp -d)"
-trap 'rm -rf "$stage"' EXIT
-install -m 755 "$next/native/platform/linux/tavlo" "$stage/tavlo"
-tar -czf "$out/package.tar.gz" -C "$stage" tavlo
-minisign -S -s "$base/updater-key/updater.key" -m "$out/package.tar.gz" -t "tavlo $version linux-x86_64" >/dev/null
-printf '%s\n' "$version" > "$out/version"
-printf '%s\n' "$notes" > "$out/notes"
-echo "publish: Tavlo $version is on the stand-in's release host at the next scripts/run.sh (or tavlo-standin --release $out)"
+"$here/scripts/package-release.sh" "$next/native/platform/linux/tavlo" "$version" "$base/updater-key/updater.key" \
+  "$base/standin-release" "$notes"
+echo "publish: Tavlo $version is on the stand-in's release host at the next scripts/run.sh (or tavlo-standin --release $base/standin-release)"

@@ -7,6 +7,9 @@
 #include <regex>
 #include <thread>
 
+#include "common/crypto.h"
+#include "standin/release.h"
+
 namespace tavlo::standin {
 
 namespace {
@@ -273,6 +276,20 @@ std::optional<Answer> control(Standin& standin, const Request& request) {
             auto role = role_from_name(params.count("role") ? params.find("role")->second : "api");
             std::string path = params.count("path") ? params.find("path")->second : "";
             return Answer::json(200, Json{{"hits", role ? standin.hits(*role, path) : 0}});
+        }
+        if (action == "release" && request.method == "POST") {
+            Json j = Json::parse(request.body);
+            Release release;
+            release.version = j.at("version").get<std::string>();
+            release.notes = j.value("notes", std::string());
+            auto package = base64_decode(j.at("package").get<std::string>());
+            auto signature = base64_decode(j.at("signature").get<std::string>());
+            if (release.version.empty() || !package || !signature)
+                return Answer::json(400, Json{{"error", "a release needs a version and base64 package and signature"}});
+            release.package = std::move(*package);
+            release.signature_file = std::move(*signature);
+            publish_release(standin, std::move(release));
+            return Answer{.status = 204};
         }
         if (action == "reset" && request.method == "POST") {
             standin.clear_scripts();

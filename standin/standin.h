@@ -31,6 +31,8 @@
 //          "headers":{"content-type":"text/html"},"body":"...","delay_ms":0,
 //          "chunks":[{"delay_ms":100,"data":"..."}],"cut_after":10,"sticky":false}
 //     GET /__standin/requests   GET /__standin/hits?role=api&path=/v1/x   POST /__standin/reset
+//     POST /__standin/release {"version":"0.1.14","notes":"...","package":"<base64>",
+//          "signature":"<base64 of the minisign signature file>"}   (publishes a release, see release.h)
 
 #include <chrono>
 #include <condition_variable>

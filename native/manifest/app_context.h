@@ -32,7 +32,9 @@ struct AppContext {
 };
 
 // Builds the context in order: configuration record, asset table, package information, access
-// authority, then the icon. Pass `page_assets()` in the application.
+// authority, then the icon. Pass `page_assets()` in the application. Without a version, the context
+// reports this build's version.
 Result<AppContext> build_app_context(AssetTableData assets);
+Result<AppContext> build_app_context(AssetTableData assets, std::string version);
 
 }  // namespace tavlo

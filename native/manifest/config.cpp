@@ -104,10 +104,12 @@ std::string content_security_policy() {
     return policy;
 }
 
-Result<AppConfig> make_app_config() {
+Result<AppConfig> make_app_config() { return make_app_config(build::kVersion); }
+
+Result<AppConfig> make_app_config(std::string version) {
     AppConfig config;
     config.product_name = kProductName;
-    config.version = build::kVersion;
+    config.version = std::move(version);
     config.identifier = kIdentifier;
     config.windows.push_back(main_window_config());
     config.content_security_policy = content_security_policy();

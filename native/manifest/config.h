@@ -100,8 +100,9 @@ struct PackageInfo {
 // The policy text, one line of six directives, built from this build's compiled origins.
 std::string content_security_policy();
 
-// The compiled configuration record.
+// The compiled configuration record, reporting this build's version or the given one.
 Result<AppConfig> make_app_config();
+Result<AppConfig> make_app_config(std::string version);
 
 // The updater's settings from the record; an error when they are missing or unusable (a public key
 // that is not a minisign public key, no endpoint).

@@ -12,8 +12,10 @@ cannot start one). Every wait is bounded."""
 
 import json
 import os
+import ssl
 import subprocess
 import time
+import urllib.request
 
 import webdriver
 
@@ -119,37 +121,75 @@ class AppUnderTest:
         if self.standin.poll() is not None:
             raise SetupError("the stand-in did not start; see " + os.path.join(self.work, "standin.log"))
 
-    def _start_app(self):
-        inspector = webdriver.free_port()
-        env = dict(os.environ, WEBKIT_INSPECTOR_SERVER=f"127.0.0.1:{inspector}")
+    def _start_app(self, executable=None):
+        self.inspector = webdriver.free_port()
+        # The app keeps this in its environment, so a restart into an update listens on the same port.
+        env = dict(os.environ, WEBKIT_INSPECTOR_SERVER=f"127.0.0.1:{self.inspector}")
         self.launched_at = time.monotonic()
-        self.app = self._spawn("app", [self.app_path, *self.app_args], env=env)
-        if not webdriver.wait_for_port(inspector, limit=LIMIT):
+        self.app = self._spawn("app", [executable or self.app_path, *self.app_args], env=env)
+        self._attach_driver()
+
+    def _attach_driver(self):
+        if not webdriver.wait_for_port(self.inspector, limit=LIMIT):
             raise SetupError("the app opened no inspector port; see " + os.path.join(self.work, "app.log"))
         driver_port = webdriver.free_port()
-        self.driver = self._spawn("driver", ["WebKitWebDriver", f"--port={driver_port}", f"--target=127.0.0.1:{inspector}"])
+        self.driver = self._spawn("driver", ["WebKitWebDriver", f"--port={driver_port}",
+                                             f"--target=127.0.0.1:{self.inspector}"])
         if not webdriver.wait_for_port(driver_port, limit=LIMIT):
             raise SetupError("WebKitWebDriver did not start")
         self.driver_port = driver_port
         if self.drive:
             self.session = webdriver.Session.create(driver_port, limit=LIMIT)
 
-    def relaunch(self):
-        """Ends the app and its driver and starts them again in the same desktop session: the keyring
-        (with any tokens stored), the opener and the stand-in stay."""
+    def _end(self, process):
+        if process.poll() is None:
+            process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+        self.processes.remove(process)
+
+    def relaunch(self, executable=None):
+        """Ends the app and its driver and starts them again in the same desktop session (from
+        `executable`, else the build's app): the keyring (with any tokens stored), the opener and the
+        stand-in stay."""
         if self.session:
             self.session.close()
             self.session = None
-        for process in (self.app, self.driver):
-            if process.poll() is None:
-                process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-            self.processes.remove(process)
-        self._start_app()
+        self._end(self.app)
+        self._end(self.driver)
+        self._start_app(executable)
+
+    def reattach_after_restart(self, executable, limit=LIMIT):
+        """After the app restarted itself into `executable` (the same process, a new program): a new
+        driver and session on it. The old session went with the old program."""
+        self.session = None
+        _wait(lambda: self.app.poll() is not None or self.running_executable() == executable,
+              f"the app to restart into {executable}", limit)
+        if self.app.poll() is not None:
+            raise SetupError(f"the app ended (status {self.app.returncode}) instead of restarting; see "
+                             + os.path.join(self.work, "app.log"))
+        # Only now: a driver that ends while its session is open closes the app's window.
+        self._end(self.driver)
+        self._attach_driver()
+
+    def running_executable(self):
+        try:
+            return os.readlink(f"/proc/{self.app.pid}/exe")
+        except OSError:
+            return None
+
+    def standin_control(self, method, action, body=None):
+        """Calls the stand-in's control endpoint (standin/standin.h); the answer's JSON, or None."""
+        context = ssl.create_default_context(cafile=os.path.join(self.build, "standin-ca/ca.pem"))
+        data = json.dumps(body).encode() if body is not None else None
+        request = urllib.request.Request(f"https://127.0.0.1:47811/__standin/{action}", data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, context=context, timeout=LIMIT) as answer:
+            text = answer.read()
+        return json.loads(text) if text else None
 
     def opened_pages(self):
         """What the demo opener fetched, oldest first."""

@@ -4,9 +4,12 @@ and a screenshot of the window (NN-<journey>.png in the shots folder).
 
 Journeys share one app session, in the order of JOURNEYS: each starts from the signed-in frame
 (the sign-in journey leaves the user signed in again) and goes where it needs through the rail or
-the user menu. A journey that fails is recorded and the next one still runs."""
+the user menu. The update journey comes last: it ends that session and continues in an installed
+copy of the app. A journey that fails is recorded and the next one still runs."""
 
+import base64
 import os
+import subprocess
 import time
 import traceback
 
@@ -457,6 +460,63 @@ def note_from_selection(j):
           bool(selected) and draft.strip() == selected, (selected, draft))
 
 
+# 8. Update to a signed release and come back up in the new version ------------------------------------
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+UPDATER_CARD = "[data-slot=updater-prompt]"
+
+
+def release_checks(j):
+    return j.app.standin_control("GET", "hits?role=release&path=/latest.json")["hits"]
+
+
+def update_and_restart(j):
+    """The user runs an installed copy of this build; the release host offers the next version (this
+    build's tavlo-next, signed with the build's update key). "Update & Restart" puts it in place and
+    the same process comes back up as the new program, still signed in."""
+    app = j.app
+    programs = os.path.join(app.build, "native/platform/linux")
+    with open(os.path.join(programs, "tavlo-next.version")) as text:
+        version = text.read().strip()
+    prefix = os.path.join(os.environ["HOME"], ".local/opt/tavlo")
+    subprocess.run([os.path.join(REPO, "scripts/install.sh"), prefix, app.build], check=True,
+                   stdout=subprocess.DEVNULL)
+    release = os.path.join(app.work, "release")
+    subprocess.run([os.path.join(REPO, "scripts/package-release.sh"), os.path.join(programs, "tavlo-next"), version,
+                    os.path.join(app.build, "updater-key/updater.key"), release, "Faster reports and a calmer inbox."],
+                   check=True)
+
+    def base64_of(name):
+        with open(os.path.join(release, name), "rb") as data:
+            return base64.b64encode(data.read()).decode()
+    app.standin_control("POST", "release", {"version": version, "notes": "Faster reports and a calmer inbox.",
+                                            "package": base64_of("package.tar.gz"),
+                                            "signature": base64_of("package.tar.gz.minisig")})
+
+    app.relaunch(os.path.join(prefix, "current/tavlo"))
+    j.session = app.session
+    j.wait_text(f"Tavlo {version} is ready to install.", UPDATER_CARD)
+    j.shoot("offered")
+    checks_before = release_checks(j)
+    j.click_text("Update & Restart", f"{UPDATER_CARD} button")
+
+    app.reattach_after_restart(os.path.join(prefix, "versions", version, "tavlo"))
+    j.session = app.session
+    check("update: the app came back up as the new version (its own report to the driver)",
+          app.session.capabilities.get("browserVersion") == version, app.session.capabilities)
+    check("update: the installed copy now names the new version",
+          os.readlink(os.path.join(prefix, "current")) == f"versions/{version}")
+    j.wait_text("Ada Lovelace", ".user-menu")
+    # The new version asks the release host once at start and finds nothing newer: no card.
+    j.session.wait_for(lambda: release_checks(j) > checks_before, LIMIT, "the new version's update check")
+    j.settle()
+    check("update: still signed in after the restart, and no update offered any more",
+          j.session.find('nav[aria-label="Primary"]') is not None and j.session.find(UPDATER_CARD) is None)
+    j.open_user_menu_item("Settings")
+    check("update: the settings name the new version",
+          j.eventually(lambda: j.text_shown(f"Tavlo {version}", "main")), j.visible_text("main"))
+
+
 JOURNEYS = [
     ("sign-in-out", sign_in_and_out),
     ("intake", intake),
@@ -469,6 +529,7 @@ JOURNEYS = [
     ("written-document", written_document),
     ("report-ready-notification", report_ready_notification),
     ("report", report),
+    ("update", update_and_restart),
 ]
 
 

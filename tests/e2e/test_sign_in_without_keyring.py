@@ -4,24 +4,20 @@ session bus that cannot start one): the browser sign-in completes, the signed-in
 user is told once that the session lasts for this run only, and the tokens are nowhere on disk.
 Usage: test_sign_in_without_keyring.py BUILD_DIR"""
 
-import json
 import os
-import ssl
 import sys
 import tempfile
-import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from checks import check, exit_status  # noqa: E402
 
 NOTICE = "signed in for this session only"
-def bearer_tokens(build):
+
+
+def bearer_tokens(app):
     """The access tokens the app sent to the stand-in's API (from its request record)."""
-    context = ssl.create_default_context(cafile=os.path.join(build, "standin-ca/ca.pem"))
-    with urllib.request.urlopen("https://127.0.0.1:47811/__standin/requests", context=context, timeout=30) as answer:
-        records = json.load(answer)
-    return {r["headers"]["authorization"][7:] for r in records
+    return {r["headers"]["authorization"][7:] for r in app.standin_control("GET", "requests")
             if r["role"] == "api" and r["headers"].get("authorization", "").startswith("Bearer ")}
 
 
@@ -56,7 +52,7 @@ def main(build):
             session.screenshot(os.path.join(results, "sign-in-without-keyring.png"))
             # Service calls work with the in-memory session: the home view loads the projects.
             session.wait_for_element('nav[aria-label="Primary"] li button')
-            tokens = bearer_tokens(build)
+            tokens = bearer_tokens(app)
             check("the app called the API with its token", bool(tokens))
             folders = [os.environ[k] for k in ("HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
                                                "XDG_STATE_HOME", "XDG_RUNTIME_DIR")]

@@ -74,6 +74,7 @@ class Session:
     def __init__(self, driver_url, session_id):
         self.url = driver_url
         self.id = session_id
+        self.capabilities = {}
 
     @classmethod
     def create(cls, driver_port, browser_name="tavlo", limit=30):
@@ -81,7 +82,9 @@ class Session:
         url = f"http://127.0.0.1:{driver_port}"
         capabilities = {"capabilities": {"alwaysMatch": {"browserName": browser_name}}}
         value = _request("POST", url + "/session", capabilities, limit=limit)
-        return cls(url, value["sessionId"])
+        session = cls(url, value["sessionId"])
+        session.capabilities = value.get("capabilities", {})  # browserVersion: the app's own version
+        return session
 
     def _call(self, method, path, body=None, limit=60):
         return _request(method, f"{self.url}/session/{self.id}{path}", body, limit=limit)

@@ -3,6 +3,7 @@
 #include "auth/auth_state.h"
 #include "auth/deep_link.h"
 #include "manifest/app_context.h"
+#include "manifest/build_settings.h"
 #include "platform/linux/deep_link_plugin.h"
 #include "platform/linux/launch_arguments.h"
 #include "platform/linux/plugin_assembly.h"
@@ -14,6 +15,14 @@
 namespace tavlo::platform {
 
 namespace {
+
+// The version this executable reports. The test flavour links the same objects a second time as
+// "tavlo-next", reporting the next version: the signed release its update journey installs.
+#ifdef TAVLO_NEXT_VERSION
+constexpr const char* kAppVersion = TAVLO_NEXT_VERSION;
+#else
+constexpr const char* kAppVersion = build::kVersion;
+#endif
 
 // Runs once, after the main window exists: registers the self-updater (settings it cannot use end
 // start-up) and subscribes the deep-link intake to newly opened URLs.
@@ -35,7 +44,7 @@ int run(CommandRouter router) {
     builder.manage(std::make_unique<AuthState>());
     builder.setup(setup_app);
     builder.invoke_handler(std::move(router));
-    AppContext context = build_context_or_exit([] { return build_app_context(page_assets()); });
+    AppContext context = build_context_or_exit([] { return build_app_context(page_assets(), kAppVersion); });
     return builder.run(std::move(context));
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/linux/app_plugin.h"
 #include "platform/linux/deep_link_plugin.h"
 #include "platform/linux/open_dialog.h"
 #include "platform/linux/opener_plugin.h"
@@ -18,6 +19,7 @@ void register_plugins(ShellBuilder& builder, PermissionAsker notification_asker)
         .plugin(std::make_unique<DialogPlugin>())
         .plugin(std::make_unique<DeepLinkPlugin>())
         .plugin(std::make_unique<ProcessPlugin>())
+        .plugin(std::make_unique<AppPlugin>())
         .plugin(std::make_unique<NotificationPlugin>(std::move(notification_asker)));
 }
 

@@ -24,6 +24,9 @@ export const notificationPermissionGranted = () =>
 
 export const restartApp = () => invoke<null>('plugin:process|restart', {});
 
+/** The version this copy of the app reports (the one the updater compares releases against). */
+export const appVersion = () => invoke<string>('plugin:app|version', {});
+
 /** A newer release the self-updater found; `rid` is the native handle of it. */
 export interface AvailableUpdate {
   rid: number;

@@ -1,4 +1,7 @@
+import { useEffect, useState } from 'react';
+import { appVersion } from '../lib/plugins';
 import type { SessionInfo, UserProfile } from '../lib/types';
+import { useLatestLoad } from '../lib/useLatestLoad';
 
 interface SettingsViewProps {
   profile: UserProfile | null;
@@ -12,6 +15,25 @@ const orDash = (value: string | null | undefined) => value || '—';
 export function accessText(info: Pick<SessionInfo, 'canRead' | 'canWrite'>): string {
   const parts = [info.canRead ? 'read' : null, info.canWrite ? 'write' : null].filter(Boolean);
   return parts.length ? parts.join(' + ') : 'none';
+}
+
+/** Which version of the app is running: the line users quote when they ask for help. */
+function AboutSection() {
+  const [version, setVersion] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const load = useLatestLoad();
+  useEffect(() => {
+    load.run(appVersion, { onValue: setVersion, onError: setError });
+  }, [load]);
+  return (
+    <section className="panel">
+      <h2>About</h2>
+      <dl className="kv">
+        <dt>Version</dt>
+        <dd>{version ? `Tavlo ${version}` : error ? <span className="error">{error}</span> : '…'}</dd>
+      </dl>
+    </section>
+  );
 }
 
 export function SettingsView({ profile, sessionInfo, busy, onCheckSession }: SettingsViewProps) {
@@ -48,6 +70,7 @@ export function SettingsView({ profile, sessionInfo, busy, onCheckSession }: Set
           </dl>
         )}
       </section>
+      <AboutSection />
     </>
   );
 }

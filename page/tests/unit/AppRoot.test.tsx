@@ -195,6 +195,20 @@ describe('frame', () => {
     expect(screen.getByText('w1')).toBeTruthy(); // previous answer stays
   });
 
+  it('shows the running version in settings, or why it is not known', async () => {
+    const bridge = signedInBridge().on('plugin:app|version', '0.1.14');
+    render(<AppRoot />);
+    fireEvent.click(await screen.findByRole('button', { name: /Ada Lovelace/ }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
+    await screen.findByText('Tavlo 0.1.14');
+
+    bridge.on('plugin:app|version', () => Promise.reject('command plugin:app|version not allowed'));
+    fireEvent.click(screen.getByRole('button', { name: 'Home' }));
+    fireEvent.click(screen.getByRole('button', { name: /Ada Lovelace/ }));
+    fireEvent.click(screen.getByRole('menuitem', { name: 'Settings' }));
+    expect((await screen.findByText('command plugin:app|version not allowed')).className).toBe('error');
+  });
+
   it('collapses the rail, drags the window, switches theme from the menu and closes it with Escape', async () => {
     const bridge = signedInBridge();
     render(<AppRoot />);

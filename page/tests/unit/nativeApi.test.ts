@@ -87,6 +87,7 @@ const WRAPPERS: Array<[string, () => unknown, string, Record<string, unknown>]> 
   ['dialog open', () => plugins.openFileDialog({ multiple: true, filters: [api.UPLOAD_FILE_FILTER] }), 'plugin:dialog|open', { options: { multiple: true, filters: [api.UPLOAD_FILE_FILTER] } }],
   ['notification permission', () => plugins.notificationPermissionGranted(), 'plugin:notification|is_permission_granted', {}],
   ['restart', () => plugins.restartApp(), 'plugin:process|restart', {}],
+  ['app version', () => plugins.appVersion(), 'plugin:app|version', {}],
   ['update check', () => plugins.checkForUpdate(), 'plugin:updater|check', {}],
   ['update download', () => plugins.downloadUpdate(3, () => {}), 'plugin:updater|download', { rid: 3, onEvent: expect.any(Number) }],
   ['update install', () => plugins.installUpdate(3), 'plugin:updater|install', { rid: 3 }],

@@ -25,6 +25,9 @@ APP_ID = "ai.tavlo.desktop.pluginsprobe"
 APP_PATH = "/" + APP_ID.replace(".", "/")
 LIMIT = 60  # seconds any single wait may take before the check counts as failed
 REDIRECT = "tavlo://auth/callback?code=a%20b&state=x#f"
+# The version the probe's build reports (CMakeCache.txt of the build folder the probe is in).
+with open(os.path.join(os.path.dirname(PROBE), "../../CMakeCache.txt")) as cache:
+    BUILD_VERSION = next(line.split("=", 1)[1].strip() for line in cache if line.startswith("TAVLO_VERSION:"))
 
 class Probe:
     """The first instance: a line protocol over its stdin and stdout."""
@@ -288,6 +291,8 @@ def main():
     status, output = second_launch()
     check("after a restart a second launch is handed to the restarted instance",
           status == 0 and "ready" not in (output or ""), (status, output))
+    outcome = first.js("return await window.__TAVLO_BRIDGE__.invoke('plugin:app|version', {});")
+    check("the app plugin answers the build's version", outcome[0] == "ok" and outcome[1] == BUILD_VERSION, outcome)
     outcome = first.js("try { await window.__TAVLO_BRIDGE__.invoke('plugin:process|exit', {}); return 'ran'; }"
                        " catch (e) { return String(e); }")
     check("the process plugin's exit is refused", outcome[0] == "ok" and "not allowed" in str(outcome[1]), outcome)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/crypto.h"
 #include "support/live/standin_context.h"
 
 namespace tavlo {
@@ -64,6 +65,24 @@ TEST_F(Standin, ControlEndpointScriptsAndReportsForOtherProcesses) {
     EXPECT_EQ(call("POST", Role::Api, "/__standin/reset").status, 204);
     EXPECT_TRUE(server.requests().empty());
     EXPECT_EQ(call("POST", Role::Api, "/__standin/script", "{not json").status, 400);
+}
+
+TEST_F(Standin, ControlEndpointPublishesARelease) {
+    EXPECT_EQ(call("GET", Role::Release, "/latest.json").status, 204);
+    Json release{{"version", "0.1.14"}, {"notes", "Faster reports."}, {"package", base64_encode(std::string("tar\0gz", 6))},
+                 {"signature", base64_encode("untrusted comment: signature")}};
+    EXPECT_EQ(call("POST", Role::Api, "/__standin/release", to_compact_json(release)).status, 204);
+
+    Json manifest = Json::parse(call("GET", Role::Release, "/latest.json").body);
+    EXPECT_EQ(manifest["version"], "0.1.14");
+    EXPECT_EQ(manifest["notes"], "Faster reports.");
+    EXPECT_EQ(manifest["platforms"]["linux-x86_64"]["signature"], base64_encode("untrusted comment: signature"));
+    EXPECT_EQ(call("GET", Role::Release, "/download/tavlo-0.1.14-linux-x86_64.tar.gz").body, std::string("tar\0gz", 6));
+
+    for (Json broken : {Json{{"version", "0.1.15"}, {"package", "%%"}, {"signature", ""}},
+                        Json{{"version", ""}, {"package", ""}, {"signature", ""}}, Json{{"version", "0.1.15"}}})
+        EXPECT_EQ(call("POST", Role::Api, "/__standin/release", to_compact_json(broken)).status, 400) << broken;
+    EXPECT_EQ(Json::parse(call("GET", Role::Release, "/latest.json").body)["version"], "0.1.14");
 }
 
 TEST_F(Standin, StoppingEndsPendingDelaysAtOnce) {
