@@ -56,7 +56,9 @@ def first_words_ms(app):
     j.type_into(composer, "How fast is Northwind growing?" + journeys.ENTER)
     app.session.wait_for(lambda: app.session.find("[data-slot=pending-answer]") is None, 60, "the answer")
     timing = app.session.execute("window.__answer.stop(); return window.__answer;")
-    return None if timing.get("firstWords") is None else timing["firstWords"] - timing["sent"]
+    if timing.get("firstWords") is None or timing.get("sent") is None:
+        return None
+    return timing["firstWords"] - timing["sent"]
 
 
 def main():

@@ -293,16 +293,24 @@ def report_ready_notification(j):
 
 # 4a. A streamed answer with citations in the project chat -------------------------------------------
 
-# Notes, in the page, when the pending answer first shows words and when the turn is done.
+# Notes, in the page, when the message is sent (Enter in the composer: typing it through the driver
+# takes a while of its own), when the pending answer first shows words and when the turn is done.
 _WATCH_ANSWER = """
-window.__answer = { sent: performance.now(), firstWords: null };
+window.__answer = { sent: null, firstWords: null };
+const onKey = (e) => {
+  if (e.key === 'Enter' && !e.shiftKey && window.__answer.sent === null) window.__answer.sent = performance.now();
+};
+document.addEventListener('keydown', onKey, true);
 const observer = new MutationObserver(() => {
   const pending = document.querySelector('[data-slot=pending-answer] .md');
   if (pending && pending.textContent.trim() && window.__answer.firstWords === null)
     window.__answer.firstWords = performance.now();
 });
 observer.observe(document.body, { subtree: true, childList: true, characterData: true });
-window.__answer.stop = () => observer.disconnect();
+window.__answer.stop = () => {
+  observer.disconnect();
+  document.removeEventListener('keydown', onKey, true);
+};
 """
 
 
@@ -322,7 +330,7 @@ def chat(j):
     j.shoot("streaming")
     j.session.wait_for(lambda: j.session.find("[data-slot=pending-answer]") is None, LIMIT, "the answer to finish")
     timing = j.session.execute("window.__answer.stop(); return window.__answer;")
-    if timing.get("firstWords") is not None:
+    if timing.get("firstWords") is not None and timing.get("sent") is not None:
         j.figures["first chat words after sending (ms)"] = timing["firstWords"] - timing["sent"]
     last_answer = ("const all = document.querySelectorAll('[data-slot=project-chat] .md');"
                    "return all.length > arguments[0] ? all[all.length - 1].innerText : '';")
