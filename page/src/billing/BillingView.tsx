@@ -3,17 +3,8 @@ import { CreditCardIcon, Loader2Icon, PlusIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import { dispatchWalletChanged } from '../lib/billingEvents';
 import * as nativeApi from '../lib/nativeApi';
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from '../lib/ui/alert-dialog';
 import { Button } from '../lib/ui/button';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { toast } from '../lib/ui/sonner';
 import { Tabs, TabsList, TabsTrigger } from '../lib/ui/tabs';
 import { useLatestLoad } from '../lib/useLatestLoad';
@@ -224,32 +215,22 @@ export function BillingView({ onOpenProject }: BillingViewProps) {
         replacing={card !== null}
         onSaved={refreshAfterCardSaved}
       />
-      <AlertDialog open={removeOpen} onOpenChange={(open) => !removing && setRemoveOpen(open)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Remove this payment method?</AlertDialogTitle>
-            <AlertDialogDescription>
-              {card ? `${cardLine(card)} ` : 'This card '}
-              will be removed from your account. Your agents aren't affected — you'll just need to add a card again the
-              next time you buy or top up.
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel disabled={removing}>Cancel</AlertDialogCancel>
-            <AlertDialogAction
-              variant="destructive"
-              disabled={removing}
-              onClick={(e) => {
-                e.preventDefault();
-                void removeCard();
-              }}
-            >
-              {removing && <Loader2Icon className="animate-spin" aria-hidden="true" />}
-              Remove
-            </AlertDialogAction>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDialog
+        open={removeOpen}
+        title="Remove this payment method?"
+        description={`${card ? cardLine(card) : 'This card'} will be removed from your account. Your agents aren't affected — you'll just need to add a card again the next time you buy or top up.`}
+        cancelLabel="Cancel"
+        confirmLabel="Remove"
+        busy={removing}
+        busyLabel={
+          <>
+            <Loader2Icon className="animate-spin" aria-hidden="true" />
+            Remove
+          </>
+        }
+        onCancel={() => setRemoveOpen(false)}
+        onConfirm={() => void removeCard()}
+      />
     </section>
   );
 }

@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import * as nativeApi from '../lib/nativeApi';
 import type { Note } from '../lib/types';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { DeleteNoteDialog } from './DeleteNoteDialog';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { EditNoteDialog } from './EditNoteDialog';
 import { NoteRow } from './NoteRow';
 import { NoteViewDialog } from './NoteViewDialog';
@@ -119,12 +119,18 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
         onSave={saveEdit}
         onClose={() => setEditing(null)}
       />
-      <DeleteNoteDialog
+      {/* Stays open while the removal runs and after it fails: the list under the overlay is hard to read. */}
+      <ConfirmDialog
         open={toDelete !== null}
-        deleting={deleting}
+        title="Delete this note?"
+        description="This can't be undone."
+        cancelLabel="Keep it"
+        confirmLabel="Delete"
+        busy={deleting}
+        busyLabel="Deleting…"
         error={dialogError}
         onConfirm={confirmDelete}
-        onClose={() => setToDelete(null)}
+        onCancel={() => setToDelete(null)}
       />
     </section>
   );

@@ -2,16 +2,7 @@ import { useEffect, useState } from 'react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import type { Project } from '../lib/types';
-import {
-  AlertDialog,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from '../lib/ui/alert-dialog';
-import { Button } from '../lib/ui/button';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 
 export interface RemoveProjectDialogProps {
   project: Project | null;
@@ -50,28 +41,17 @@ export function RemoveProjectDialog({ project, open, onOpenChange, onRemoved }: 
   };
 
   return (
-    <AlertDialog open={open} onOpenChange={(next) => !removing && onOpenChange(next)}>
-      <AlertDialogContent>
-        <AlertDialogHeader>
-          <AlertDialogTitle className="break-words">Remove {project?.name || 'this project'}?</AlertDialogTitle>
-          <AlertDialogDescription>
-            This removes the project from your workspace and all data is lost. You can add it again, but the intake
-            will run from scratch — nothing gathered so far is restored.
-          </AlertDialogDescription>
-        </AlertDialogHeader>
-        {error && (
-          <p className="m-0 text-sm break-words text-destructive" role="alert">
-            {error}
-          </p>
-        )}
-        <AlertDialogFooter>
-          <AlertDialogCancel disabled={removing}>Keep it</AlertDialogCancel>
-          {/* A plain button, not the dialog's action: the dialog stays open until the removal has answered. */}
-          <Button variant="destructive" disabled={removing} onClick={remove}>
-            {removing ? 'Removing…' : 'Remove project'}
-          </Button>
-        </AlertDialogFooter>
-      </AlertDialogContent>
-    </AlertDialog>
+    <ConfirmDialog
+      open={open}
+      title={`Remove ${project?.name || 'this project'}?`}
+      description="This removes the project from your workspace and all data is lost. You can add it again, but the intake will run from scratch — nothing gathered so far is restored."
+      cancelLabel="Keep it"
+      confirmLabel="Remove project"
+      busy={removing}
+      busyLabel="Removing…"
+      error={error}
+      onCancel={() => onOpenChange(false)}
+      onConfirm={remove}
+    />
   );
 }

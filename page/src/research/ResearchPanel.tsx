@@ -19,17 +19,8 @@ import {
 import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
 import type { CatalogueProduct, ComparableReport, ReportItem } from '../lib/researchRecords';
 import type { ResearchPanelSlotProps } from '../lib/researchViews';
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from '../lib/ui/alert-dialog';
 import { Button } from '../lib/ui/button';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
 import { toast } from '../lib/ui/sonner';
 import { useLatestLoad } from '../lib/useLatestLoad';
@@ -441,42 +432,24 @@ export function ResearchPanel({
           researchStarted();
         }}
       />
-      <AlertDialog open={!!removing} onOpenChange={(open) => !open && setRemoving(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Remove this research?</AlertDialogTitle>
-            <AlertDialogDescription>
-              {removing?.name} will be removed from this project, along with everything the chat learned from it. This cannot be undone.
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>Cancel</AlertDialogCancel>
-            <AlertDialogAction variant="destructive" onClick={() => removing && void removeReport(removing)}>
-              Remove research
-            </AlertDialogAction>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
-      <AlertDialog open={!!removingComparable} onOpenChange={(open) => !open && setRemovingComparable(null)}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Remove this comparable?</AlertDialogTitle>
-            <AlertDialogDescription>
-              {removingComparable?.comparable.name} will be removed from {removingComparable?.report.name}. The rest of the comparison is
-              unaffected. This cannot be undone.
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>Cancel</AlertDialogCancel>
-            <AlertDialogAction
-              variant="destructive"
-              onClick={() => removingComparable && void removeComparable(removingComparable.report, removingComparable.comparable)}
-            >
-              Remove comparable
-            </AlertDialogAction>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDialog
+        open={!!removing}
+        title="Remove this research?"
+        description={`${removing?.name ?? ''} will be removed from this project, along with everything the chat learned from it. This cannot be undone.`}
+        cancelLabel="Cancel"
+        confirmLabel="Remove research"
+        onCancel={() => setRemoving(null)}
+        onConfirm={() => removing && void removeReport(removing)}
+      />
+      <ConfirmDialog
+        open={!!removingComparable}
+        title="Remove this comparable?"
+        description={`${removingComparable?.comparable.name ?? ''} will be removed from ${removingComparable?.report.name ?? ''}. The rest of the comparison is unaffected. This cannot be undone.`}
+        cancelLabel="Cancel"
+        confirmLabel="Remove comparable"
+        onCancel={() => setRemovingComparable(null)}
+        onConfirm={() => removingComparable && void removeComparable(removingComparable.report, removingComparable.comparable)}
+      />
     </section>
   );
 }

@@ -34,7 +34,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn, safeFileName } from '../lib/utils';
 import { ArtifactBriefPopover } from './ArtifactBriefPopover';
-import { ConfirmRemoval } from './ConfirmRemoval';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { artifactMarkdownFile, artifactStatusLine, savedPathTail } from './format';
 import { NewDocumentDialog } from './NewDocumentDialog';
 import { PanelHeader } from './PanelHeader';
@@ -327,14 +327,14 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
           onOpen(cuid);
         }}
       />
-      <ConfirmRemoval
+      <ConfirmDialog
         open={removal !== null}
         title={`Remove "${removal?.title ?? ''}"?`}
         description="The document and its sections are removed. The material it was written from is not touched."
-        keepLabel="Keep"
-        removeLabel="Remove"
-        onKeep={() => setRemoval(null)}
-        onRemove={() => removal && remove(removal)}
+        cancelLabel="Keep"
+        confirmLabel="Remove"
+        onCancel={() => setRemoval(null)}
+        onConfirm={() => removal && remove(removal)}
       />
     </section>
   );

@@ -11,7 +11,7 @@ import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn } from '../lib/utils';
-import { ConfirmRemoval } from './ConfirmRemoval';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { DocumentDetailsPopover } from './DocumentDetailsPopover';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 import {
@@ -156,14 +156,14 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
           </ItemGroup>
         )}
       </div>
-      <ConfirmRemoval
+      <ConfirmDialog
         open={removal !== null}
         title="Remove this document?"
         description={`${removal ? documentShownName(removal) : ''} will be removed from this project, along with its summary and everything the chat learned from it. This cannot be undone.`}
-        keepLabel="Cancel"
-        removeLabel="Remove document"
-        onKeep={() => setRemoval(null)}
-        onRemove={confirmRemoval}
+        cancelLabel="Cancel"
+        confirmLabel="Remove document"
+        onCancel={() => setRemoval(null)}
+        onConfirm={confirmRemoval}
       />
     </section>
   );

@@ -361,6 +361,7 @@ test('header tools: monitors with cache and icons, details drawer, removal from 
   const header = page.getByRole('alertdialog', { name: 'Remove Northwind Logistics?' });
   await header.getByRole('button', { name: 'Remove project' }).click();
   await header.getByText('request failed: offline').waitFor();
+  await shoot(page, 'remove-failed');
   await header.getByRole('button', { name: 'Keep it' }).click();
   await page.getByRole('button', { name: 'Remove project' }).click();
   await header.waitFor();

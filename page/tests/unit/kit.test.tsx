@@ -4,6 +4,7 @@ import { Button } from '../../src/lib/ui/button';
 import { Badge } from '../../src/lib/ui/badge';
 import { Dialog, DialogContent, DialogFooter, DialogTitle } from '../../src/lib/ui/dialog';
 import { AlertDialog, AlertDialogContent, AlertDialogFooter, AlertDialogTitle } from '../../src/lib/ui/alert-dialog';
+import { ConfirmDialog } from '../../src/lib/ui/confirm-dialog';
 import { Item } from '../../src/lib/ui/item';
 import { Alert } from '../../src/lib/ui/alert';
 import { TabsList, Tabs } from '../../src/lib/ui/tabs';
@@ -84,5 +85,37 @@ describe('UI kit', () => {
     expect(content.dataset.size).toBe('sm');
     expect(content.className).toContain('data-[size=sm]:max-w-xs');
     expect(document.querySelector('[data-slot=alert-dialog-footer]')!.className).toContain('grid-cols-2');
+  });
+
+  it.each([
+    { mode: 'closes as the action is chosen', busy: undefined, closesOnConfirm: true, dismissable: true },
+    { mode: 'waits for the action, then can be dismissed', busy: false, closesOnConfirm: false, dismissable: true },
+    { mode: 'cannot be dismissed while the action runs', busy: true, closesOnConfirm: false, dismissable: false },
+  ])('ConfirmDialog $mode', ({ busy, closesOnConfirm, dismissable }) => {
+    const onCancel = vi.fn();
+    const onConfirm = vi.fn();
+    render(
+      <ConfirmDialog
+        open
+        title="Remove this?"
+        description="It goes for good."
+        cancelLabel="Keep"
+        confirmLabel="Remove"
+        busy={busy}
+        busyLabel="Removing…"
+        error={busy === undefined ? null : 'The removal failed'}
+        onCancel={onCancel}
+        onConfirm={onConfirm}
+      />,
+    );
+    const action = screen.getByRole('button', { name: busy ? 'Removing…' : 'Remove' }) as HTMLButtonElement;
+    expect(action.disabled).toBe(Boolean(busy));
+    if (!busy) fireEvent.click(action);
+    expect(onConfirm).toHaveBeenCalledTimes(busy ? 0 : 1);
+    expect(onCancel).toHaveBeenCalledTimes(closesOnConfirm ? 1 : 0);
+    expect(screen.queryByRole('alert')?.textContent ?? null).toBe(busy === undefined ? null : 'The removal failed');
+    onCancel.mockClear();
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+    expect(onCancel).toHaveBeenCalledTimes(dismissable ? 1 : 0);
   });
 });
