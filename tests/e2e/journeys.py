@@ -555,7 +555,7 @@ def run_journeys(app, shots, names=None):
         try:
             journey(j)
             j.shoot()
-        except webdriver.WebDriverError as failure:
+        except Exception as failure:  # a driver, set-up or tool failure ends this journey, not the run
             where = [f"line {frame.lineno}" for frame in traceback.extract_tb(failure.__traceback__)
                      if frame.filename == __file__]
             check(f"{name}: completes", False, f"{failure} ({', '.join(where)})")
