@@ -2,16 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { MessagesSquareIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
-import {
-  AlertDialog,
-  AlertDialogAction,
-  AlertDialogCancel,
-  AlertDialogContent,
-  AlertDialogDescription,
-  AlertDialogFooter,
-  AlertDialogHeader,
-  AlertDialogTitle,
-} from '../lib/ui/alert-dialog';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { ActivityTrail } from './ActivityTrail';
 import { AddAgentsDialog } from './AddAgentsDialog';
 import { IntakeComposer } from './IntakeComposer';
@@ -364,23 +355,15 @@ export function IntakeConversation({ onCreate, busy, error }: IntakeConversation
           holdPlan(next.plan);
         }}
       />
-      <AlertDialog open={startOverOpen} onOpenChange={setStartOverOpen}>
-        <AlertDialogContent>
-          <AlertDialogHeader>
-            <AlertDialogTitle>Start over?</AlertDialogTitle>
-            <AlertDialogDescription>
-              This clears the conversation and everything it worked out, and takes you back to the first question.
-              Nothing has been saved, so there is nothing to undo.
-            </AlertDialogDescription>
-          </AlertDialogHeader>
-          <AlertDialogFooter>
-            <AlertDialogCancel>Keep going</AlertDialogCancel>
-            <AlertDialogAction variant="destructive" onClick={startOver}>
-              Start over
-            </AlertDialogAction>
-          </AlertDialogFooter>
-        </AlertDialogContent>
-      </AlertDialog>
+      <ConfirmDialog
+        open={startOverOpen}
+        title="Start over?"
+        description="This clears the conversation and everything it worked out, and takes you back to the first question. Nothing has been saved, so there is nothing to undo."
+        cancelLabel="Keep going"
+        confirmLabel="Start over"
+        onCancel={() => setStartOverOpen(false)}
+        onConfirm={startOver}
+      />
     </div>
   );
 }

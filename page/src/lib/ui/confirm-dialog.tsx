@@ -26,9 +26,13 @@ export interface ConfirmDialogProps {
   busy?: boolean;
   busyLabel?: ReactNode;
   error?: string | null;
+  /** Destructive (the default) for removals; "default" for an action that starts something. */
+  tone?: 'destructive' | 'default';
+  /** What the action concerns, shown under the description. */
+  children?: ReactNode;
 }
 
-/** The one question before something is removed: what goes, keep it or go ahead (destructive). */
+/** The one question before an action that cannot simply be taken back: what happens, keep or go ahead. */
 export function ConfirmDialog({
   open,
   title,
@@ -40,6 +44,8 @@ export function ConfirmDialog({
   busy,
   busyLabel,
   error,
+  tone = 'destructive',
+  children,
 }: ConfirmDialogProps) {
   const waits = busy !== undefined;
   return (
@@ -49,15 +55,16 @@ export function ConfirmDialog({
           <AlertDialogTitle className="break-words">{title}</AlertDialogTitle>
           <AlertDialogDescription>{description}</AlertDialogDescription>
         </AlertDialogHeader>
+        {children}
         {error && (
-          <p className="m-0 text-sm break-words text-destructive" role="alert">
+          <p className="m-0 text-sm break-words whitespace-pre-line text-destructive" role="alert">
             {error}
           </p>
         )}
         <AlertDialogFooter>
           <AlertDialogCancel disabled={busy}>{cancelLabel}</AlertDialogCancel>
           <AlertDialogAction
-            variant="destructive"
+            variant={tone}
             disabled={busy}
             onClick={(event) => {
               if (waits) event.preventDefault();

@@ -80,6 +80,36 @@ async function send(text: string) {
 }
 
 describe('ProjectChat', () => {
+  it('runs the intended research after a confirmation that waits for the start and keeps its failure', async () => {
+    const products = [
+      { cuid: 'a', name: 'Company profile', status: 'intended' },
+      { cuid: 'b', name: 'Peer comparison', status: 'failed' },
+    ];
+    const start = deferred();
+    const bridge = chatBridge()
+      .on('project_products', { products })
+      .on('project_run', () => Promise.reject('request failed: offline'));
+    render(<ProjectChat project={P2} />);
+    fireEvent.click(await screen.findByRole('button', { name: 'Run research' }));
+    const dialog = screen.getByRole('alertdialog', { name: 'Start all 2 research agents?' });
+    expect([...dialog.querySelectorAll('li')].map((li) => li.textContent)).toEqual(['Company profile', 'Peer comparison']);
+    fireEvent.click(screen.getByRole('button', { name: 'Start all' }));
+    expect((await screen.findByRole('alert')).textContent).toBe('That did not start: request failed: offline');
+    expect(screen.getByRole('alertdialog')).toBeTruthy();
+
+    bridge.on('project_run', () => start.promise);
+    fireEvent.click(screen.getByRole('button', { name: 'Start all' }));
+    await screen.findByRole('button', { name: 'Starting…' });
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+    expect(screen.getByRole('alertdialog')).toBeTruthy(); // not dismissed while it starts
+    await act(async () => start.resolve(null));
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    expect(bridge.calls.filter((c) => c.cmd === 'project_run').map((c) => c.args)).toEqual([
+      { projectUuid: 'p2', sku: null },
+      { projectUuid: 'p2', sku: null },
+    ]);
+  });
+
   it('ignores chat events outside a send, streams its own and reloads the history after', async () => {
     const bridge = chatBridge();
     const answer = deferred();
