@@ -55,10 +55,7 @@ def first_words_ms(app):
     app.session.execute(journeys._WATCH_ANSWER)
     j.type_into(composer, "How fast is Northwind growing?" + journeys.ENTER)
     app.session.wait_for(lambda: app.session.find("[data-slot=pending-answer]") is None, 60, "the answer")
-    timing = app.session.execute("window.__answer.stop(); return window.__answer;")
-    if timing.get("firstWords") is None or timing.get("sent") is None:
-        return None
-    return timing["firstWords"] - timing["sent"]
+    return journeys.first_words_ms(app.session)
 
 
 def main():

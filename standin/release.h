@@ -1,7 +1,8 @@
 #pragma once
 // The stand-in's release host: "/latest.json" and the package it names. Nothing is published until a
-// test (publish_release, or POST /__standin/release out of process) or the demo (publish_release_folder,
-// made by scripts/publish-standin-release.sh) puts a release in place; until then "/latest.json" answers 204, which the updater reads as no release.
+// test (publish_release, or POST /__standin/release out of process) or the demo
+// (publish_release_folder, made by scripts/publish-standin-release.sh) puts a release in place; until
+// then "/latest.json" answers 204, which the updater reads as no release.
 
 #include <string>
 

@@ -314,6 +314,14 @@ window.__answer.stop = () => {
 """
 
 
+def first_words_ms(session):
+    """Ends the watch of _WATCH_ANSWER: milliseconds from sending to the first words, or None."""
+    timing = session.execute("window.__answer.stop(); return window.__answer;")
+    if timing.get("firstWords") is None or timing.get("sent") is None:
+        return None
+    return timing["firstWords"] - timing["sent"]
+
+
 def open_project(j, name):
     j.click_text(name, 'nav[aria-label="Primary"] button')
     j.wait_text(name, 'nav[aria-label="Breadcrumb"]')
@@ -329,9 +337,9 @@ def chat(j):
     j.session.wait_for_element("[data-slot=pending-answer] .md")
     j.shoot("streaming")
     j.session.wait_for(lambda: j.session.find("[data-slot=pending-answer]") is None, LIMIT, "the answer to finish")
-    timing = j.session.execute("window.__answer.stop(); return window.__answer;")
-    if timing.get("firstWords") is not None and timing.get("sent") is not None:
-        j.figures["first chat words after sending (ms)"] = timing["firstWords"] - timing["sent"]
+    words = first_words_ms(j.session)
+    if words is not None:
+        j.figures["first chat words after sending (ms)"] = words
     last_answer = ("const all = document.querySelectorAll('[data-slot=project-chat] .md');"
                    "return all.length > arguments[0] ? all[all.length - 1].innerText : '';")
     answer = j.eventually(lambda: (text := j.session.execute(last_answer, answers_before))
@@ -494,12 +502,12 @@ def update_and_restart(j):
                     os.path.join(app.build, "updater-key/updater.key"), release, "Faster reports and a calmer inbox."],
                    check=True)
 
-    def base64_of(name):
+    def read(name):
         with open(os.path.join(release, name), "rb") as data:
-            return base64.b64encode(data.read()).decode()
-    app.standin_control("POST", "release", {"version": version, "notes": "Faster reports and a calmer inbox.",
-                                            "package": base64_of("package.tar.gz"),
-                                            "signature": base64_of("package.tar.gz.minisig")})
+            return data.read()
+    app.standin_control("POST", "release", {"version": version, "notes": read("notes").decode().strip(),
+                                            "package": base64.b64encode(read("package.tar.gz")).decode(),
+                                            "signature": base64.b64encode(read("package.tar.gz.minisig")).decode()})
 
     app.relaunch(os.path.join(prefix, "current/tavlo"))
     j.session = app.session
