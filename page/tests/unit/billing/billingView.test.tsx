@@ -6,6 +6,7 @@ import type { LedgerEntry, Wallet } from '../../../src/billing/types';
 import { dispatchWalletChanged } from '../../../src/lib/billingEvents';
 import { Toaster } from '../../../src/lib/ui/sonner';
 import { deferred, installFakeBridge, type Deferred, type FakeBridge } from '../../support/fakeBridge';
+import { findEnabledButton } from '../../support/queries';
 
 vi.mock('../../../src/billing/loadStripeClient', () => ({ loadStripeClient: vi.fn(() => new Promise(() => {})) }));
 void loadStripeClient;
@@ -208,9 +209,9 @@ describe('BillingView ledger', () => {
     fireEvent.click(await screen.findByRole('button', { name: 'Receipt' }));
     await waitFor(() => expect(bridge.calls.find((c) => c.cmd === 'open_external')?.args).toEqual({ url: 'https://receipts.example/le-1' }));
     expect(bridge.calls.find((c) => c.cmd === 'billing_receipt')?.args).toEqual({ entryId: 'le-1' });
-    await waitFor(() => expect((screen.getByRole('button', { name: 'Receipt' }) as HTMLButtonElement).disabled).toBe(false));
+    const receipt = await findEnabledButton('Receipt');
     url = undefined;
-    fireEvent.click(screen.getByRole('button', { name: 'Receipt' }));
+    fireEvent.click(receipt);
     expect(await screen.findByText("Couldn't open the receipt: the service sent no receipt link")).toBeTruthy();
   });
 

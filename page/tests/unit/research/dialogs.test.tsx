@@ -4,6 +4,7 @@ import { onPageEvent } from '../../../src/lib/pageEvents';
 import { ComparableReview } from '../../../src/research/ComparableReview';
 import { RunDialog, type RunDialogProps } from '../../../src/research/RunDialog';
 import { installFakeBridge } from '../../support/fakeBridge';
+import { findEnabledButton } from '../../support/queries';
 import './domEnv';
 
 afterEach(() => vi.useRealTimers());
@@ -70,7 +71,7 @@ describe('RunDialog', () => {
       .on('project_run', { ok: true, products: [{ sku: 'peers', status: 'running', reportUuid: 'r9' }] })
       .on('project_reports', { items: [{ uuid: 'r9', cuid: 'c9', name: 'Peer comparison', status: 'awaiting_selection' }] });
     const { props } = renderRun();
-    fireEvent.click(await screen.findByRole('button', { name: /Continue/ }));
+    fireEvent.click(await findEnabledButton(/Continue/));
     await waitFor(() => expect(props.onGateReady).toHaveBeenCalledWith('r9'));
     expect(props.onOpenChange).toHaveBeenCalledWith(false);
   });
@@ -83,7 +84,7 @@ describe('RunDialog', () => {
     const heard: number[] = [];
     const off = onPageEvent('billing:overage-needed', (short) => heard.push(short));
     const { props } = renderRun({ sku: 'profile', productName: 'Company profile' });
-    fireEvent.click(await screen.findByRole('button', { name: /Run Agent/ }));
+    fireEvent.click(await findEnabledButton(/Run Agent/));
     await waitFor(() => expect(heard).toEqual([2]));
     expect(props.onOpenChange).toHaveBeenCalledWith(false);
     expect(props.onStarted).not.toHaveBeenCalled();
