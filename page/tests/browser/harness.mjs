@@ -32,6 +32,20 @@ export const SIGNED_IN_ANSWERS = {
   whoami: { value: { scopeKind: 'user', orgUuid: null, workspaceUuid: 'ws-1', canRead: true, canWrite: true } },
 };
 
+// An open project with nothing in it yet: its chat, research, uploads and documents load empty, so a
+// test about one part of the workspace shows the rest as a user would see it.
+export const EMPTY_WORKSPACE_ANSWERS = {
+  project_chat_history: { value: { turns: [] } },
+  project_reports: { value: { items: [] } },
+  project_products: { value: { products: [] } },
+  documents_list: { value: { documents: [] } },
+  artifacts_list: { value: { artifacts: [] } },
+  artifact_templates: { value: { templates: [] } },
+  project_monitors: { value: { items: [] } },
+  reports_active: { value: { items: [] } },
+  notes_list: { value: { notes: [] } },
+};
+
 export const tests = [];
 export const test = (name, fn) => tests.push({ name, fn });
 

@@ -1,7 +1,7 @@
 // Projects: the list, a whole intake (interview, live resolution, candidates, company card) ending in a
 // created project, the research brief card, the header tools with monitors, and removal from the rail.
 import assert from 'node:assert/strict';
-import { calls, emit, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { calls, emit, EMPTY_WORKSPACE_ANSWERS, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 
 const PROJECTS = [
   {
@@ -82,6 +82,7 @@ const PLAN = {
 
 const signedIn = (extra = {}) => ({
   ...SIGNED_IN_ANSWERS,
+  ...EMPTY_WORKSPACE_ANSWERS,
   auth_status: { value: SIGNED_IN },
   projects_list: { value: { items: PROJECTS } },
   project_monitors: { value: MONITORS },

@@ -2,7 +2,7 @@
 // the comparable review and its confirmation, then a finished report with a citation's preview
 // (light and dark screenshots).
 import assert from 'node:assert/strict';
-import { calls, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 
 const PROJECT = { uuid: 'p1', name: 'Northwind Logistics', subjectKind: 'company', primaryEntity: { listing: { ticker: 'NWL' } } };
 
@@ -86,16 +86,9 @@ const PREVIEW = {
 function answers() {
   return {
     ...SIGNED_IN_ANSWERS,
+    ...EMPTY_WORKSPACE_ANSWERS,
     auth_status: { value: SIGNED_IN },
     projects_list: { value: { items: [PROJECT] } },
-    // the rest of the workspace, quiet
-    project_chat_history: { value: { turns: [] } },
-    documents_list: { value: { documents: [] } },
-    artifacts_list: { value: { artifacts: [] } },
-    artifact_templates: { value: { templates: [] } },
-    project_monitors: { value: { items: [] } },
-    reports_active: { value: { items: [] } },
-    notes_list: { value: { notes: [] } },
     // research
     project_reports: { value: { items: [PROFILE_ITEM] } },
     project_products: { value: { products: [{ cuid: 'pp-1', sku: 'company-profile', name: 'Company profile', status: 'completed', reportUuid: 'r-profile' }] } },
