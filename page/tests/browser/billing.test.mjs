@@ -2,7 +2,7 @@
 // checkout, against the test build of the page (dist-provider-stub/) and a stub payment provider
 // served from a second loopback origin.
 import assert from 'node:assert/strict';
-import { calls, openPage, pageRoot, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, pageRoot, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 import { DECLINED_CARD, startProviderStub } from './providerStub/server.mjs';
 import { PROVIDER_SCRIPT_PATH } from './providerStub/testPage.mjs';
 import { serveStatic } from './server.mjs';
@@ -36,6 +36,7 @@ const SECOND_PAGE = { entries: [ledgerEntry(25), ledgerEntry(26)], nextCursor: n
 
 const answers = (extra = {}) => ({
   ...SIGNED_IN_ANSWERS,
+  ...EMPTY_WORKSPACE_ANSWERS,
   auth_status: { value: SIGNED_IN },
   billing_wallet: { value: wallet(12) },
   billing_plans: { value: PLANS },

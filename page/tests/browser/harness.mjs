@@ -32,8 +32,8 @@ export const SIGNED_IN_ANSWERS = {
   whoami: { value: { scopeKind: 'user', orgUuid: null, workspaceUuid: 'ws-1', canRead: true, canWrite: true } },
 };
 
-// An open project with nothing in it yet: its chat, research, uploads and documents load empty, so a
-// test about one part of the workspace shows the rest as a user would see it.
+// An account with nothing in it yet: the home's notes and an open project's chat, research, uploads and
+// documents load empty, so a test about one part shows the rest as a user would see it.
 export const EMPTY_WORKSPACE_ANSWERS = {
   project_chat_history: { value: { turns: [] } },
   project_reports: { value: { items: [] } },
