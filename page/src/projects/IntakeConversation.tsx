@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { MessagesSquareIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
+import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { ActivityTrail } from './ActivityTrail';
 import { AddAgentsDialog } from './AddAgentsDialog';
@@ -34,7 +35,6 @@ import type {
   ResolveResult,
   ResolvedCompany,
 } from './intakeTypes';
-import { IntakeScroller } from './IntakeScroller';
 
 export interface IntakeConversationProps {
   /** Creates the project; resolves to whether it was created. */
@@ -286,56 +286,68 @@ export function IntakeConversation({ onCreate, busy, error }: IntakeConversation
           </p>
         </div>
       ) : (
-        <IntakeScroller changeKey={`${entries.length}:${liveSteps.length}:${working}:${error ?? ''}`}>
-          {entries.map((entry) => (
-            <div key={entry.id} data-message-id={entry.id} data-scroll-anchor={entry.kind === 'user' || undefined}>
-              <IntakeEntry
-                entry={entry}
-                working={working}
-                creating={busy}
-                placed={placed}
-                rootInput={rootInput}
-                onSend={send}
-                onPick={pick}
-                onNone={noneOfThese}
-                onStartCompany={startCompany}
-                onRejectCompany={rejectCompany}
-                onBriefChange={(id, brief) =>
-                  setEntries((current) => current.map((e) => (e.id === id && e.kind === 'recommendation' ? { ...e, brief } : e)))
-                }
-                onRemoveAgent={(sku) => {
-                  const next = withoutAgent(entries, planRef.current, sku);
-                  setEntries(next.entries);
-                  holdPlan(next.plan);
-                }}
-                onAddAgents={() => setAddOpen(true)}
-                onStartBrief={startBrief}
-                onStartOver={() => setStartOverOpen(true)}
-                onAddTyped={addTyped}
-              />
-            </div>
-          ))}
-          {working && (
-            <div data-message-id="working" className="flex flex-col gap-2">
-              {liveSteps.length > 0 && <ActivityTrail steps={liveSteps} live />}
-              <span role="status" aria-label="Working" className="flex h-5 items-center gap-1">
-                {[0, 150, 300].map((delay) => (
-                  <span
-                    key={delay}
-                    aria-hidden="true"
-                    className="size-1.5 rounded-full bg-muted-foreground motion-safe:animate-bounce"
-                    style={{ animationDelay: `${delay}ms` }}
-                  />
+        <MessageScroller.Provider autoScroll defaultScrollPosition="last-anchor" scrollPreviousItemPeek={64}>
+          <MessageScroller.Root className="min-h-0 flex-1">
+            <MessageScroller.Viewport>
+              <MessageScroller.Content className="gap-5 px-1 pt-1 pb-6">
+                {entries.map((entry) => (
+                  <MessageScroller.Item key={entry.id} messageId={entry.id} scrollAnchor={entry.kind === 'user'}>
+                    <IntakeEntry
+                      entry={entry}
+                      working={working}
+                      creating={busy}
+                      placed={placed}
+                      rootInput={rootInput}
+                      onSend={send}
+                      onPick={pick}
+                      onNone={noneOfThese}
+                      onStartCompany={startCompany}
+                      onRejectCompany={rejectCompany}
+                      onBriefChange={(id, brief) =>
+                        setEntries((current) =>
+                          current.map((e) => (e.id === id && e.kind === 'recommendation' ? { ...e, brief } : e)),
+                        )
+                      }
+                      onRemoveAgent={(sku) => {
+                        const next = withoutAgent(entries, planRef.current, sku);
+                        setEntries(next.entries);
+                        holdPlan(next.plan);
+                      }}
+                      onAddAgents={() => setAddOpen(true)}
+                      onStartBrief={startBrief}
+                      onStartOver={() => setStartOverOpen(true)}
+                      onAddTyped={addTyped}
+                    />
+                  </MessageScroller.Item>
                 ))}
-              </span>
-            </div>
-          )}
-          {error && (
-            <p data-message-id="create-error" className="error m-0" role="alert">
-              {error}
-            </p>
-          )}
-        </IntakeScroller>
+                {working && (
+                  <MessageScroller.Item messageId="working" className="flex flex-col gap-2">
+                    {liveSteps.length > 0 && <ActivityTrail steps={liveSteps} live />}
+                    <span role="status" aria-label="Working" className="flex h-5 items-center gap-1">
+                      {[0, 150, 300].map((delay) => (
+                        <span
+                          key={delay}
+                          aria-hidden="true"
+                          className="size-1.5 rounded-full bg-muted-foreground motion-safe:animate-bounce"
+                          style={{ animationDelay: `${delay}ms` }}
+                        />
+                      ))}
+                    </span>
+                  </MessageScroller.Item>
+                )}
+                {error && (
+                  <MessageScroller.Item messageId="create-error">
+                    <p className="error m-0" role="alert">{error}</p>
+                  </MessageScroller.Item>
+                )}
+                <MessageScroller.ScrollToEndOnChange
+                  tick={`${entries.length}:${liveSteps.length}:${working}:${error ?? ''}`}
+                />
+              </MessageScroller.Content>
+            </MessageScroller.Viewport>
+            <MessageScroller.Button direction="end" />
+          </MessageScroller.Root>
+        </MessageScroller.Provider>
       )}
       <IntakeComposer
         inputRef={composer}

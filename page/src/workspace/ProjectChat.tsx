@@ -14,7 +14,7 @@ import {
 } from 'react';
 import { errorText } from '../lib/bridge';
 import { renderMarkdown } from '../lib/markdown';
-import { MessageScroller, useMessageScroller } from '../lib/messageScroller/MessageScroller';
+import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { projectChatHistory, projectProductRemove, projectProducts, projectReports, projectRun } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
@@ -54,18 +54,6 @@ export function TurnTime({ createdAt, align }: { createdAt?: string | null; alig
       {label}
     </div>
   );
-}
-
-/**
- * Keeps the newest content in view as turns arrive and the answer grows, but only while the scroller
- * follows the bottom: a turn held near the top, or a reader who scrolled up, stays where it is.
- */
-export function ScrollToEndOnChange({ tick }: { tick: string }) {
-  const scroller = useMessageScroller();
-  useEffect(() => {
-    if (scroller.mode() === 'following-bottom') scroller.scrollToEnd();
-  }, [tick, scroller]);
-  return null;
 }
 
 export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtifact }: ProjectChatProps) {
@@ -428,7 +416,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                   </div>
                 </MessageScroller.Item>
               )}
-              <ScrollToEndOnChange tick={`${turns.length}:${pendingHtml.length}`} />
+              <MessageScroller.ScrollToEndOnChange tick={`${turns.length}:${pendingHtml.length}`} />
             </MessageScroller.Content>
           </MessageScroller.Viewport>
           {!showConversation && <div className="absolute inset-0 overflow-y-auto">{empty}</div>}

@@ -1,7 +1,7 @@
 // The styled message scroller the views use: the parts in the UI kit's manner (data-slot, classes
 // merged last). Shared by the project chat and the intake conversation.
 import { ArrowDownIcon } from 'lucide-react';
-import type { ComponentProps } from 'react';
+import { useEffect, type ComponentProps } from 'react';
 import { buttonVariants } from '../ui/button';
 import { cn } from '../utils';
 import {
@@ -16,6 +16,7 @@ import {
   type MessageScrollerItemProps,
   type MessageScrollerProviderProps,
   type MessageScrollerViewportProps,
+  useMessageScroller,
 } from './parts';
 
 export { useMessageScroller, useMessageScrollerActions } from './parts';
@@ -98,6 +99,19 @@ export function MessageScrollerButton({ className, direction = 'end', ...props }
   );
 }
 
+/**
+ * Keeps the newest content in view as entries arrive and grow, but only while the scroller follows the
+ * bottom: a turn held near the top, or a reader who scrolled up, stays where it is. `tick` changes with
+ * whatever the view adds.
+ */
+export function ScrollToEndOnChange({ tick }: { tick: string }) {
+  const scroller = useMessageScroller();
+  useEffect(() => {
+    if (scroller.mode() === 'following-bottom') scroller.scrollToEnd();
+  }, [tick, scroller]);
+  return null;
+}
+
 /** The parts grouped under one name. */
 export const MessageScroller = {
   Provider: MessageScrollerProvider,
@@ -106,4 +120,5 @@ export const MessageScroller = {
   Content: MessageScrollerContent,
   Item: MessageScrollerItem,
   Button: MessageScrollerButton,
+  ScrollToEndOnChange,
 };
