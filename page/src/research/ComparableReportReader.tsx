@@ -7,7 +7,7 @@ import { Tabs, TabsContent } from '../lib/ui/tabs';
 import { AuditView } from './AuditView';
 import { CitedMarkdown } from './CitedMarkdown';
 import { ReaderBody, ReaderError, ReaderHeader, Muted, useRendered, type ReaderTab } from './readerParts';
-import { auditInProgress, auditToShow, findCompany } from './readerState';
+import { auditInProgress, auditToShow, findCompany, reportInProgress } from './readerState';
 import { useCachedReport, useReportPoll } from './useCachedReport';
 
 const COMPARABLE_POLL_MS = 6_000;
@@ -24,7 +24,7 @@ export function ComparableReportReader({ projectUuid, reportUuid, companyName, o
     setTab('summary');
   }
   const company = findCompany(report, companyName);
-  const polling = report?.status === 'running' || auditInProgress(company?.auditStatus);
+  const polling = reportInProgress(report?.status) || auditInProgress(company?.auditStatus);
   useReportPoll(polling, COMPARABLE_POLL_MS, projectUuid, reportUuid, cachedReport, true);
 
   const summary = useRendered(company?.summary);

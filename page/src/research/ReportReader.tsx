@@ -10,7 +10,7 @@ import { CitedMarkdown } from './CitedMarkdown';
 import { ComparedCompanies } from './ComparedCompanies';
 import { EntityRecord } from './EntityRecord';
 import { ReaderBody, ReaderError, ReaderHeader, Muted, useRendered, type ReaderTab } from './readerParts';
-import { auditInProgress, auditToShow, datafeedLabelOf } from './readerState';
+import { auditInProgress, auditToShow, datafeedLabelOf, reportInProgress } from './readerState';
 import { useCachedReport, useReportPoll } from './useCachedReport';
 
 const REPORT_POLL_MS = 6_000;
@@ -21,7 +21,7 @@ export function ReportReader({ projectUuid, reportUuid, onBack, onOpenComparable
   const { report, error } = cachedReport;
   const [tab, setTab] = useState<ReaderTab>('summary');
   const entityRef = useRef<HTMLDivElement>(null);
-  useReportPoll(report?.status === 'running', REPORT_POLL_MS, projectUuid, reportUuid, cachedReport, false);
+  useReportPoll(reportInProgress(report?.status), REPORT_POLL_MS, projectUuid, reportUuid, cachedReport, false);
   useReportPoll(auditInProgress(report?.auditStatus), AUDIT_POLL_MS, projectUuid, reportUuid, cachedReport, false);
 
   const summary = useRendered(report?.markdown);

@@ -47,6 +47,7 @@ export function datafeedLabelOf(facts: EntityFacts | null | undefined): string |
 export const findCompany = (report: Report | null, name: string): ComparableReport | null =>
   report?.comparables?.find((c) => c && c.name === name) ?? null;
 
-/** Polls of the whole-report reader: the report while it runs, the audit while it is checked. */
-export const reportRunning = (report: Report | null): boolean => report?.status === 'running';
+/** A report still being written: "finalizing" comes after "running" and ends with the finished text. */
+export const reportInProgress = (status: string | null | undefined): boolean =>
+  status === 'running' || status === 'finalizing';
 export const auditInProgress = (status: string | null | undefined): boolean => status === 'pending' || status === 'running';

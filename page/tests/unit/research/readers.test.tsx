@@ -56,6 +56,24 @@ describe('ReportReader', () => {
     expect(screen.queryByText(/could not be loaded/)).toBeNull();
   });
 
+  it('keeps asking while the report is being written and stops once it is finished', async () => {
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    try {
+      const answers: Report[] = [
+        { ...finished, status: 'running', markdown: null },
+        { ...finished, status: 'finalizing', markdown: null },
+        { ...finished, markdown: 'The finished summary.' },
+      ];
+      const bridge = installFakeBridge().on('project_report', () => answers.shift() ?? finished);
+      renderReader();
+      for (let tick = 0; tick < 4; tick++) await act(async () => vi.advanceTimersByTime(6_000));
+      expect(screen.getByText('The finished summary.')).toBeTruthy();
+      expect(bridge.commands().filter((c) => c === 'project_report')).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
   it('without a cached copy a failure shows its text', async () => {
     installFakeBridge().on('project_report', () => Promise.reject('request failed: connection refused'));
     renderReader();
