@@ -107,6 +107,7 @@ export function ResearchPanel({
     setRunRequest(null);
     setReviewTarget(null);
     setCatalogueOpen(false);
+    setStatuses({});
     comparablesLoad.cancel();
     reload();
   }, [projectUuid, reload, comparablesLoad]);
@@ -322,10 +323,8 @@ export function ResearchPanel({
     if (product.sku) setRunRequest({ sku: product.sku, name: product.name, focus: null });
   };
 
-  const researchStarted = () => {
-    reload();
-    sendPageEvent('project:research-started', projectUuid);
-  };
+  // The panel hears its own event too, and reloads from it.
+  const researchStarted = () => sendPageEvent('project:research-started', projectUuid);
 
   // ---- view ---------------------------------------------------------------------------
 
