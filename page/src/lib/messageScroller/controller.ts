@@ -419,17 +419,14 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
       const added = list.slice(previousCount).filter(isAnchor);
       if (added.length === 0) followOrCommit();
       else if (o.autoScroll && mode === 'following-bottom' && added.length >= 2) scrollToEnd();
-      else {
-        anchorNewTurn(added[0]);
-        handledAnchors.add(added[0]);
-      }
+      else anchorNewTurn(added[0]);
     } else if (list.length === previousCount) {
       const fresh = list.find((el) => isAnchor(el) && !handledAnchors.has(el));
-      if (fresh) {
-        anchorNewTurn(fresh);
-        handledAnchors.add(fresh);
-      } else followOrCommit();
+      if (fresh) anchorNewTurn(fresh);
+      else followOrCommit();
     } else followOrCommit();
+    // Every anchor present now has been seen: a later swap of one item at the same count holds only a turn that is new.
+    for (const el of list) if (isAnchor(el)) handledAnchors.add(el);
     captureRestorePoint();
   };
 
