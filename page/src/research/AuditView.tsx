@@ -1,12 +1,11 @@
 // The audit tab: the report checked against its research, and the research against its sources.
-import { useMemo } from 'react';
 import { AlertCircleIcon, Loader2Icon } from 'lucide-react';
-import { renderMarkdown } from '../lib/markdown';
+import { useRendered } from './readerParts';
 import type { AuditRecord } from './readerState';
 
 export function AuditView({ audit, status }: { audit: AuditRecord | null; status: string | null | undefined }) {
-  const document = useMemo(() => (audit ? renderMarkdown(audit.document) : ''), [audit?.document]);
-  const research = useMemo(() => (audit?.research ? renderMarkdown(audit.research) : null), [audit?.research]);
+  const document = useRendered(audit?.document) ?? '';
+  const research = useRendered(audit?.research);
 
   if (!audit) {
     if (status === 'failed')

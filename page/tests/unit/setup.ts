@@ -4,6 +4,13 @@ import { cleanup, configure } from '@testing-library/react';
 // A busy machine (several builds at once) can take seconds to load a lazy view: finds wait that long.
 configure({ asyncUtilTimeout: 5000 });
 
+// jsdom measures nothing; the split panes and the popovers only need the observer to exist.
+globalThis.ResizeObserver ??= class {
+  observe() {}
+  unobserve() {}
+  disconnect() {}
+} as unknown as typeof ResizeObserver;
+
 // jsdom has no matchMedia; the theme module and the toast host ask it.
 export const mediaQueries: { dark: boolean; listeners: Set<() => void> } = { dark: false, listeners: new Set() };
 

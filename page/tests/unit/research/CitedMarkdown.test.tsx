@@ -3,7 +3,6 @@ import { describe, expect, it } from 'vitest';
 import { renderMarkdown } from '../../../src/lib/markdown';
 import { CitedMarkdown } from '../../../src/research/CitedMarkdown';
 import { deferred, installFakeBridge, type Deferred } from '../../support/fakeBridge';
-import './domEnv';
 
 
 const html = renderMarkdown(

@@ -6,7 +6,6 @@ import { toast } from '../../../src/lib/ui/sonner';
 import { ResearchPanel } from '../../../src/research/ResearchPanel';
 import { cacheReportList } from '../../../src/research/reportCache';
 import { deferred, installFakeBridge, type Deferred } from '../../support/fakeBridge';
-import './domEnv';
 
 afterEach(() => vi.restoreAllMocks());
 

@@ -5,7 +5,6 @@ import { ComparableReview } from '../../../src/research/ComparableReview';
 import { RunDialog, type RunDialogProps } from '../../../src/research/RunDialog';
 import { installFakeBridge } from '../../support/fakeBridge';
 import { findEnabledButton } from '../../support/queries';
-import './domEnv';
 
 afterEach(() => vi.useRealTimers());
 

@@ -5,7 +5,6 @@ import { ComparableReportReader } from '../../../src/research/ComparableReportRe
 import { cacheReport, readCachedReport } from '../../../src/research/reportCache';
 import { ReportReader } from '../../../src/research/ReportReader';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
-import './domEnv';
 
 
 const finished: Report = {

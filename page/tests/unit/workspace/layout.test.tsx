@@ -4,13 +4,6 @@ import type { ResearchViews } from '../../../src/lib/researchViews';
 import { ProjectWorkspace } from '../../../src/workspace/ProjectWorkspace';
 import { installFakeBridge } from '../../support/fakeBridge';
 
-// jsdom measures nothing; the split panes only need the observer to exist.
-globalThis.ResizeObserver ??= class {
-  observe() {}
-  unobserve() {}
-  disconnect() {}
-} as unknown as typeof ResizeObserver;
-
 // Stand-in research views whose buttons drive the workspace's callbacks.
 const research: ResearchViews = {
   ResearchPanel: ({ onOpenReport, onOpenComparable, onReportGone }) => (
