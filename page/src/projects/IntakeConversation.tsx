@@ -4,6 +4,7 @@ import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
+import { useNativeEvent } from '../lib/useNativeEvent';
 import { ActivityTrail } from './ActivityTrail';
 import { AddAgentsDialog } from './AddAgentsDialog';
 import { IntakeComposer } from './IntakeComposer';
@@ -107,22 +108,9 @@ export function IntakeConversation({ onCreate, busy, error }: IntakeConversation
   };
 
   // Live activity of a running resolution, from the first display to the removal.
-  useEffect(() => {
-    let mounted = true;
-    let unsubscribe: (() => Promise<void>) | null = null;
-    nativeApi
-      .listenEntityResolveActivity((payload) => {
-        if (payload !== null && typeof payload === 'object') setLiveSteps((steps) => [...steps, payload as ActivityStep]);
-      })
-      .then(
-        (off) => (mounted ? (unsubscribe = off) : void off()),
-        () => undefined,
-      );
-    return () => {
-      mounted = false;
-      void unsubscribe?.();
-    };
-  }, []);
+  useNativeEvent(nativeApi.listenEntityResolveActivity, (payload) => {
+    if (payload !== null && typeof payload === 'object') setLiveSteps((steps) => [...steps, payload as ActivityStep]);
+  });
 
   // The composer takes the focus when nothing is in flight.
   useEffect(() => {

@@ -193,11 +193,7 @@ export function AppRoot() {
     <Suspense fallback={null}>
       <views.ProjectHeaderTools
         item={openProject}
-        onRemoved={() => {
-          setRoute({ view: 'projects' });
-          raiseProjectsVersion();
-          setOutsideRemovals((n) => n + 1);
-        }}
+        onRemoved={projectRemoved}
       />
     </Suspense>
   );
