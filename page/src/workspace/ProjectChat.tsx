@@ -29,7 +29,7 @@ import { RecommendedProducts } from './RecommendedProducts';
 import { isRunnable, RunAllDialog } from './RunAllDialog';
 import { SourceList } from './SourceList';
 import { Spinner } from './Spinner';
-import { SuggestedDocument, type StartedDocument } from './SuggestedDocument';
+import { SuggestedDocument } from './SuggestedDocument';
 import type { ChatTurn, ProjectProduct, ReportItem } from './types';
 import { useThrottledMarkdown } from './useThrottledMarkdown';
 
@@ -71,7 +71,6 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const [removing, setRemoving] = useState<string | null>(null);
   const [uploading, setUploading] = useState(false);
   const [uploadError, setUploadError] = useState<string | null>(null);
-  const [startedDocs, setStartedDocs] = useState<Map<string, StartedDocument>>(new Map());
   const currentProject = useRef(uuid);
   currentProject.current = uuid;
   const isCurrent = useCallback((projectUuid: string) => currentProject.current === projectUuid, []);
@@ -379,8 +378,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                           <SuggestedDocument
                             suggestion={turn.suggestedDocument}
                             projectUuid={uuid}
-                            started={startedDocs.get(turn.cuid)}
-                            onStarted={(doc) => setStartedDocs((map) => new Map(map).set(turn.cuid, doc))}
+                            turnCuid={turn.cuid}
                             onOpenArtifact={onOpenArtifact}
                             isCurrentProject={isCurrent}
                           />
