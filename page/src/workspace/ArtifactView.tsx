@@ -13,7 +13,7 @@ import { BackButton } from './BackButton';
 import { BriefingChat } from './BriefingChat';
 import { gapNoteText, isGoneError, sectionSourceTitles } from './format';
 import { Spinner } from './Spinner';
-import type { Artifact, ArtifactSection } from './types';
+import type { Artifact, ArtifactSection, BriefingSuggestion } from './types';
 
 interface Props {
   projectUuid: string;
@@ -113,8 +113,8 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
     latestLoad.current();
   };
 
-  const addResearch = (sku: string) =>
-    sendPageEvent('project:run-requested', { projectUuid, sku, name: sku, focus: null });
+  const addResearch = (suggestion: BriefingSuggestion) =>
+    sendPageEvent('project:run-requested', { projectUuid, sku: suggestion.sku, name: suggestion.name, focus: null });
 
   if (error)
     return (
