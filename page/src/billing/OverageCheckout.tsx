@@ -8,14 +8,12 @@ import { agentsText, cardLine, formatCents } from './money';
 import { clientSecretOf, previewOf } from './answers';
 import { NeverExpireNote, OrderSummary } from './OrderSummary';
 import { PayActions, REVIEW_NOTE } from './PayActions';
-import { PayStep } from './PayStep';
+import { DECLINED, PayStep } from './PayStep';
 import { PlanCard } from './PlanCard';
-import { bundleOrder, newReview, plansFrom } from './plans';
+import { agentsOrderSummary, bundleOrder, newReview, plansFrom } from './plans';
 import { StripeCheckout } from './StripeCheckout';
 import type { OrderDetails, OveragePreview, PaymentCard, PaymentOutcome, PendingOrder, Plan } from './types';
 import { ErrorLine } from './ErrorLine';
-
-const DECLINED = 'The card was declined.';
 
 export interface OverageCheckoutProps {
   agentsNeeded: number | null;
@@ -24,15 +22,6 @@ export interface OverageCheckoutProps {
   card: PaymentCard | null;
   onResolved: () => void;
   onNeedsCard: () => void;
-}
-
-/** The order line of buying exactly the agents a run lacks, at the preview's price. */
-export function overageOrder(agents: number, preview: OveragePreview): OrderDetails {
-  return {
-    title: agentsText(agents),
-    detail: `${formatCents(preview.unitPriceCents)}/agent × ${agents}`,
-    totalCents: preview.totalCents,
-  };
 }
 
 /**
@@ -109,7 +98,8 @@ export function OverageCheckout({ agentsNeeded, onOpenChange, publishableKey, ca
         // closed meanwhile: nothing opens by itself
       } else if (outcome.status === 'requires_action' && clientSecretOf(outcome)) {
         setReviewingPayg(false);
-        setActionForm({ clientSecret: clientSecretOf(outcome)!, order: overageOrder(agentsNeeded, preview) });
+        const order = agentsOrderSummary(agentsNeeded, preview.unitPriceCents, preview.totalCents);
+        setActionForm({ clientSecret: clientSecretOf(outcome)!, order });
       } else if (outcome.status === 'no_card') {
         close();
         onNeedsCard();
@@ -163,7 +153,7 @@ export function OverageCheckout({ agentsNeeded, onOpenChange, publishableKey, ca
   } else if (reviewingPayg && preview) {
     body = (
       <div className="flex flex-col gap-4">
-        <OrderSummary {...overageOrder(n, preview)} />
+        <OrderSummary {...agentsOrderSummary(n, preview.unitPriceCents, preview.totalCents)} />
         <p className="dim text-sm">
           {card
             ? `Charged to your ${cardLine(card)}.`

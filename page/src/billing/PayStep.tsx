@@ -14,7 +14,7 @@ import type { OrderDetails, PaymentCard, PaymentOutcome, PurchaseItem } from './
 import { ErrorLine } from './ErrorLine';
 
 export const NO_VERIFICATION = "Couldn't start card verification. Please try again.";
-const DECLINED = 'The card was declined.';
+export const DECLINED = 'The card was declined.';
 const TRY_AGAIN = ' You can try again, or use a different payment method.';
 
 /** A version 4 UUID: the service pays one request id once, so a retry cannot charge twice. */
