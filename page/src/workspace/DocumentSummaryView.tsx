@@ -1,6 +1,7 @@
 // An uploaded document's summary in the left pane, with a download of the original.
 import { DownloadIcon } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
+import { errorText } from '../lib/bridge';
 import { renderMarkdown } from '../lib/markdown';
 import { documentsDownload, documentsGet } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
@@ -9,6 +10,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { BackButton } from './BackButton';
 import { documentShownName } from './format';
 import { Spinner } from './Spinner';
+import { SavedTo } from './UploadsPanel';
 import type { UploadedDocument } from './types';
 
 interface Props {
@@ -20,11 +22,15 @@ interface Props {
 export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props) {
   const [doc, setDoc] = useState<UploadedDocument | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [savedPath, setSavedPath] = useState<string | null>(null);
+  const [downloadError, setDownloadError] = useState<string | null>(null);
   const loader = useLatestLoad();
 
   useEffect(() => {
     setDoc(null);
     setError(null);
+    setSavedPath(null);
+    setDownloadError(null);
     loader.run(() => documentsGet(projectUuid, documentCuid), {
       onValue: (answer) => {
         const found = (answer as { document?: UploadedDocument } | null)?.document;
@@ -38,6 +44,16 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
   const html = useMemo(() => (summary ? renderMarkdown(summary, { breaks: false }) : ''), [summary]);
   const shown = doc ? documentShownName(doc) : '…';
 
+  const download = async (found: UploadedDocument) => {
+    setDownloadError(null);
+    try {
+      const path = await documentsDownload(projectUuid, documentCuid, documentShownName(found));
+      if (path) setSavedPath(path);
+    } catch (e) {
+      setDownloadError(errorText(e));
+    }
+  };
+
   return (
     <div className="flex h-full min-h-0 flex-col gap-3" data-slot="document-summary">
       <div className="flex items-center gap-2">
@@ -48,13 +64,15 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
             variant="outline"
             size="sm"
             title="Save the original file to your computer"
-            onClick={() => documentsDownload(projectUuid, documentCuid, documentShownName(doc)).catch(() => undefined)}
+            onClick={() => void download(doc)}
           >
             <DownloadIcon aria-hidden="true" />
             Download
           </Button>
         )}
       </div>
+      {downloadError && <p className="text-destructive m-0 text-xs whitespace-pre-line">{downloadError}</p>}
+      {savedPath && <SavedTo path={savedPath} />}
       <div className="min-h-0 flex-1 overflow-y-auto pr-2">
         {error ? (
           <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>

@@ -128,11 +128,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
         </p>
       )}
       {error && <p className="text-destructive m-0 text-xs whitespace-pre-line">{error}</p>}
-      {savedPath && (
-        <p className="text-muted-foreground m-0 truncate text-xs" title={savedPath}>
-          {`Saved to ${savedPathTail(savedPath)}`}
-        </p>
-      )}
+      {savedPath && <SavedTo path={savedPath} />}
       <div className="min-h-0 flex-1 overflow-y-auto">
         {documents === null ? (
           <p className="text-muted-foreground m-0 text-xs">Loading…</p>
@@ -220,5 +216,14 @@ function DocumentRow({
         <DocumentDetailsPopover doc={doc} phase={phase} />
       </ItemActions>
     </Item>
+  );
+}
+
+/** Where a downloaded original went. */
+export function SavedTo({ path }: { path: string }) {
+  return (
+    <p className="text-muted-foreground m-0 truncate text-xs" title={path}>
+      {`Saved to ${savedPathTail(path)}`}
+    </p>
   );
 }

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { UploadsPanel } from '../../../src/workspace/UploadsPanel';
 import { DocumentsPanel } from '../../../src/workspace/DocumentsPanel';
+import { DocumentSummaryView } from '../../../src/workspace/DocumentSummaryView';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
@@ -96,6 +97,26 @@ describe('UploadsPanel', () => {
     fireEvent.click(await screen.findByRole('button', { name: 'Remove document' }));
     await screen.findByText('Could not remove q3.pdf: /v1/documents/remove returned 500 Internal Server Error: {}');
     expect(bridge.commands()).toContain('documents_remove');
+  });
+});
+
+describe('DocumentSummaryView', () => {
+  it('says why a download failed, and where a later one saved the file', async () => {
+    const answers: (() => Promise<unknown>)[] = [
+      () => Promise.reject('disk full'),
+      () => Promise.resolve('/home/ann/Downloads/Q3 report.pdf'),
+    ];
+    const bridge = installFakeBridge()
+      .on('documents_get', { document: { ...READY, summary: 'Margins *held*.' } })
+      .on('documents_download', () => answers.shift()!());
+    render(<DocumentSummaryView projectUuid="p1" documentCuid="d1" onBack={() => undefined} />);
+    await screen.findByText('held');
+    fireEvent.click(screen.getByRole('button', { name: 'Download' }));
+    await screen.findByText('disk full');
+    fireEvent.click(screen.getByRole('button', { name: 'Download' }));
+    await screen.findByText('Saved to Downloads/Q3 report.pdf');
+    expect(screen.queryByText('disk full')).toBeNull();
+    expect(bridge.calls.find((c) => c.cmd === 'documents_download')?.args).toEqual({ projectUuid: 'p1', cuid: 'd1', fileName: 'Q3 report' });
   });
 });
 
