@@ -125,3 +125,17 @@ export interface Report {
   entityFacts?: EntityFacts | null;
   comparables?: ComparableReport[] | null;
 }
+
+/** A plain object of an answer: not null and not a list. */
+export const isObject = (value: unknown): value is Record<string, unknown> =>
+  value !== null && typeof value === 'object' && !Array.isArray(value);
+
+/** The objects of an answer's list under `key`; a missing list reads as empty. */
+export function listOf(value: unknown, key: string): Record<string, unknown>[] {
+  const list = isObject(value) ? value[key] : null;
+  return Array.isArray(list) ? list.filter(isObject) : [];
+}
+
+/** The items of a `project_reports` answer; one without a uuid is left out. */
+export const reportItemsOf = (value: unknown): ReportItem[] =>
+  listOf(value, 'items').filter((i) => typeof i.uuid === 'string') as unknown as ReportItem[];

@@ -17,7 +17,7 @@ import {
   projectReportSummaryRetry,
 } from '../lib/nativeApi';
 import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
-import type { CatalogueProduct, ComparableReport, ReportItem } from '../lib/researchRecords';
+import { reportItemsOf, type CatalogueProduct, type ComparableReport, type ReportItem } from '../lib/researchRecords';
 import type { ResearchPanelSlotProps } from '../lib/researchViews';
 import { Button } from '../lib/ui/button';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
@@ -25,7 +25,7 @@ import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigge
 import { toast } from '../lib/ui/sonner';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { safeFileName } from '../lib/utils';
-import { asReport, productStatuses, projectProductsOf, reportItemsOf } from './answers';
+import { asReport, productStatuses, projectProductsOf } from './answers';
 import { CatalogueDialog } from './CatalogueDialog';
 import { ComparableReview } from './ComparableReview';
 import { comparableKey, comparablesNeedPoll, listNeedsPoll, RESEARCH_POLL_MS, shortSavedPath } from './panelStatus';

@@ -6,14 +6,13 @@ import { AlertCircleIcon, ArrowRightIcon, Loader2Icon, SparklesIcon } from 'luci
 import { errorText } from '../lib/bridge';
 import { projectProductAdd, projectReports, projectRun, projectRunPreflight } from '../lib/nativeApi';
 import { dispatchOverageNeeded } from '../lib/billingEvents';
-import type { PreflightResult, RunResult } from '../lib/researchRecords';
+import { reportItemsOf, type PreflightResult, type RunResult } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { Input } from '../lib/ui/input';
 import { Textarea } from '../lib/ui/textarea';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
-import { reportItemsOf } from './answers';
 import {
   answersAfterPreflight,
   buildPrefill,

@@ -1,8 +1,9 @@
 import { useEffect } from 'react';
 import { dispatchWalletChanged } from '../lib/billingEvents';
 import * as nativeApi from '../lib/nativeApi';
+import { reportItemsOf } from '../lib/researchRecords';
 import { showReportNotification } from './notifications';
-import { activeSet, findReport, reportNotice, reportsThatLeft, type ActiveReportEntry } from './reportOutcome';
+import { activeSet, reportNotice, reportsThatLeft, type ActiveReportEntry } from './reportOutcome';
 
 /** How often the service's list of active reports is read while signed in. */
 export const REPORT_POLL_MS = 20_000;
@@ -23,7 +24,7 @@ export function ReportWatcher() {
       try {
         const answer = await nativeApi.projectReports(entry.projectUuid);
         if (!mounted) return;
-        const item = findReport(answer, entry.reportUuid);
+        const item = reportItemsOf(answer).find((i) => i.uuid === entry.reportUuid);
         const notice = item && reportNotice(entry, item);
         if (notice) await showReportNotification(notice.title, notice.body);
       } catch (error) {

@@ -1,5 +1,6 @@
 // The active-report watcher's pure part: which reports left the active list, and what their
 // notification says.
+import type { ReportItem } from '../lib/researchRecords';
 
 /** One entry of `reports_active`'s items, as the watcher keeps it. */
 export interface ActiveReportEntry {
@@ -10,11 +11,7 @@ export interface ActiveReportEntry {
 }
 
 /** The fields of a `project_reports` item the watcher reads. */
-export interface ReportOutcomeItem {
-  uuid?: unknown;
-  status?: unknown;
-  summaryStatus?: unknown;
-}
+export type ReportOutcomeItem = Pick<ReportItem, 'status' | 'summaryStatus'>;
 
 export interface ReportNotice {
   title: string;
@@ -57,13 +54,5 @@ export function reportNotice(entry: ActiveReportEntry, item: ReportOutcomeItem):
   if (item.summaryStatus === 'failed')
     return { title: 'Research needs attention', body: `${who} finished, but the summary failed to write.` };
   if (item.status === 'complete') return { title: 'Research ready', body: `${who} is ready to read.` };
-  return null;
-}
-
-/** The item of a `project_reports` answer with the given uuid. */
-export function findReport(answer: unknown, reportUuid: string): ReportOutcomeItem | null {
-  const items = (answer as { items?: unknown } | null)?.items;
-  const list = Array.isArray(answer) ? answer : Array.isArray(items) ? items : [];
-  for (const item of list) if (item && typeof item === 'object' && (item as ReportOutcomeItem).uuid === reportUuid) return item as ReportOutcomeItem;
   return null;
 }
