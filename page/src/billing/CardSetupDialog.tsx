@@ -1,10 +1,10 @@
 import { useEffect, useState } from 'react';
 import * as nativeApi from '../lib/nativeApi';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { clientSecretOf } from './answers';
 import { StripeCheckout } from './StripeCheckout';
-import { ErrorLine } from './ErrorLine';
 
 export interface CardSetupDialogProps {
   open: boolean;

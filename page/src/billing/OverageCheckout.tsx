@@ -3,6 +3,7 @@ import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { agentsText, cardLine, formatCents } from './money';
 import { clientSecretOf, previewOf } from './answers';
@@ -13,7 +14,6 @@ import { PlanCard } from './PlanCard';
 import { agentsOrderSummary, bundleOrder, newReview, plansFrom } from './plans';
 import { StripeCheckout } from './StripeCheckout';
 import type { OrderDetails, OveragePreview, PaymentCard, PaymentOutcome, PendingOrder, Plan } from './types';
-import { ErrorLine } from './ErrorLine';
 
 export interface OverageCheckoutProps {
   agentsNeeded: number | null;

@@ -3,6 +3,7 @@ import { CreditCardIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { clientSecretOf } from './answers';
 import { confirmNextAction } from './confirmNextAction';
@@ -11,7 +12,6 @@ import { NeverExpireNote, OrderSummary } from './OrderSummary';
 import { PayActions } from './PayActions';
 import { StripeCheckout } from './StripeCheckout';
 import type { OrderDetails, PaymentCard, PaymentOutcome, PurchaseItem } from './types';
-import { ErrorLine } from './ErrorLine';
 
 export const NO_VERIFICATION = "Couldn't start card verification. Please try again.";
 export const DECLINED = 'The card was declined.';

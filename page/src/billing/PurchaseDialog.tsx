@@ -3,6 +3,7 @@ import { MinusIcon, PlusIcon } from 'lucide-react';
 import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { quoteOf } from './answers';
 import { formatCents } from './money';
@@ -12,7 +13,6 @@ import { PayStep } from './PayStep';
 import { PlanCard } from './PlanCard';
 import { agentsOrderSummary, bundleOrder, newReview, plansFrom } from './plans';
 import type { AgentsQuote, PaymentCard, PendingOrder, Plan } from './types';
-import { ErrorLine } from './ErrorLine';
 
 export const START_QUANTITY = 5;
 

@@ -3,8 +3,8 @@ import { Loader2Icon } from 'lucide-react';
 import type { StripeElements } from '@stripe/stripe-js';
 import { errorText } from '../lib/bridge';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { loadStripeClient, type StripeClient } from './loadStripeClient';
-import { ErrorLine } from './ErrorLine';
 
 export type CheckoutMode = 'payment' | 'setup';
 

@@ -8,7 +8,7 @@ import { Badge } from '../lib/ui/badge';
 import { Button } from '../lib/ui/button';
 import { Input } from '../lib/ui/input';
 import { isDuplicateDomain } from './review';
-import { ErrorLine } from './ErrorLine';
+import { ErrorLine } from '../lib/ui/error-line';
 
 export interface AddComparableProps {
   projectUuid: string;
@@ -112,7 +112,7 @@ export function AddComparable({ projectUuid, reportUuid, added, onAdd, onRemove 
           )}
         </Button>
       </div>
-      <ErrorLine text={error} className="text-xs" />
+      <ErrorLine className="text-xs">{error}</ErrorLine>
     </section>
   );
 }

@@ -12,7 +12,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { catalogueProductsOf } from './answers';
 import { CATALOGUE_TABS, matchesFilter } from './catalogue';
 import { ProductCard } from './ProductCard';
-import { ErrorLine } from './ErrorLine';
+import { ErrorLine } from '../lib/ui/error-line';
 
 export interface CatalogueDialogProps {
   open: boolean;
@@ -58,7 +58,7 @@ export function CatalogueDialog({ open, onOpenChange, onProject = {}, subjectKin
           </DialogDescription>
         </DialogHeader>
         {loadError ? (
-          <ErrorLine text={`Couldn’t load the catalogue: ${loadError}`} />
+          <ErrorLine>{`Couldn’t load the catalogue: ${loadError}`}</ErrorLine>
         ) : !products ? (
           <p className="text-muted-foreground m-0 inline-flex items-center gap-2 text-sm">
             <Loader2Icon className="size-4 animate-spin" />

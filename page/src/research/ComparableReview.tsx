@@ -13,7 +13,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { AddComparable } from './AddComparable';
 import { companiesLabel, companyCount, confirmationList, runAgentsLabel, toggleName } from './review';
-import { ErrorLine } from './ErrorLine';
+import { ErrorLine } from '../lib/ui/error-line';
 
 export interface ComparableReviewProps {
   projectUuid: string;
@@ -180,7 +180,7 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
                 {gate.listIsPartial && <p className="text-muted-foreground m-0 text-xs">This set is deliberately partial — see the note above.</p>}
               </div>
             )}
-            <ErrorLine text={error} />
+            <ErrorLine>{error}</ErrorLine>
             <DialogFooter>
               <Button variant="outline" onClick={() => onOpenChange(false)}>
                 Not yet
@@ -210,7 +210,7 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
                 ))}
               </ul>
             </div>
-            <ErrorLine text={error} />
+            <ErrorLine>{error}</ErrorLine>
             <DialogFooter>
               <Button variant="outline" disabled={confirming} onClick={() => setStep('select')}>
                 Back

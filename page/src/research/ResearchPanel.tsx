@@ -33,7 +33,7 @@ import { cacheReportList, comparableReportMarkdown, fullReportMarkdown, readCach
 import { ReportRow } from './ReportRow';
 import type { DownloadFormat } from './RowTools';
 import { RunDialog } from './RunDialog';
-import { ErrorLine } from './ErrorLine';
+import { ErrorLine } from '../lib/ui/error-line';
 
 interface RunRequest {
   sku: string;
@@ -362,7 +362,7 @@ export function ResearchPanel({
           </Button>
         </div>
       </div>
-      <ErrorLine text={error} className="text-xs" />
+      <ErrorLine className="text-xs">{error}</ErrorLine>
       {savedPath && (
         <p className="text-muted-foreground m-0 truncate text-xs" title={savedPath}>
           Saved to {shortSavedPath(savedPath)}

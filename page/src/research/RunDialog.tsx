@@ -26,7 +26,7 @@ import {
   stripOptionalPrefix,
   type Answers,
 } from './catalogue';
-import { ErrorLine } from './ErrorLine';
+import { ErrorLine } from '../lib/ui/error-line';
 
 export interface RunDialogProps {
   projectUuid: string;
@@ -233,7 +233,7 @@ export function RunDialog(props: RunDialogProps) {
               )}
             </>
           )}
-          <ErrorLine text={error} />
+          <ErrorLine>{error}</ErrorLine>
         </div>
         <DialogFooter>
           {waitingFor ? (

@@ -5,6 +5,7 @@ import { Badge } from '../../src/lib/ui/badge';
 import { Dialog, DialogContent, DialogFooter, DialogTitle } from '../../src/lib/ui/dialog';
 import { AlertDialog, AlertDialogContent, AlertDialogFooter, AlertDialogTitle } from '../../src/lib/ui/alert-dialog';
 import { ConfirmDialog } from '../../src/lib/ui/confirm-dialog';
+import { ErrorLine } from '../../src/lib/ui/error-line';
 import { Item } from '../../src/lib/ui/item';
 import { Alert } from '../../src/lib/ui/alert';
 import { TabsList, Tabs } from '../../src/lib/ui/tabs';
@@ -70,6 +71,21 @@ describe('UI kit', () => {
     const close = screen.getByRole('button', { name: 'Close' });
     expect(close.dataset).toMatchObject({ slot: 'button', variant: 'outline' });
     expect(document.querySelector('[data-slot=dialog-close]')).toBeNull();
+  });
+
+  it.each([null, undefined, false, ''])('ErrorLine draws nothing for %o', (nothing) => {
+    const { container } = render(<ErrorLine>{nothing}</ErrorLine>);
+    expect(container.innerHTML).toBe('');
+  });
+
+  it('ErrorLine announces its text, caller classes last', () => {
+    render(<ErrorLine className="text-xs">request failed: offline</ErrorLine>);
+    const line = screen.getByRole('alert');
+    expect(line.textContent).toBe('request failed: offline');
+    expect(line.dataset.slot).toBe('error-line');
+    expect(line.className).toContain('text-destructive');
+    expect(line.className).toContain('text-xs');
+    expect(line.className).not.toMatch(/\btext-sm\b/);
   });
 
   it('AlertDialogContent carries its size for the narrow layout', () => {

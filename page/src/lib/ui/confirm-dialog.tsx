@@ -9,6 +9,7 @@ import {
   AlertDialogHeader,
   AlertDialogTitle,
 } from './alert-dialog';
+import { ErrorLine } from './error-line';
 
 export interface ConfirmDialogProps {
   open: boolean;
@@ -56,11 +57,7 @@ export function ConfirmDialog({
           <AlertDialogDescription>{description}</AlertDialogDescription>
         </AlertDialogHeader>
         {children}
-        {error && (
-          <p className="m-0 text-sm break-words whitespace-pre-line text-destructive" role="alert">
-            {error}
-          </p>
-        )}
+        <ErrorLine className="whitespace-pre-line">{error}</ErrorLine>
         <AlertDialogFooter>
           <AlertDialogCancel disabled={busy}>{cancelLabel}</AlertDialogCancel>
           <AlertDialogAction
