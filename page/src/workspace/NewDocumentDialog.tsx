@@ -2,12 +2,13 @@
 import { FileTextIcon, SparklesIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { errorText } from '../lib/bridge';
-import { artifactCreate, artifactTemplates } from '../lib/nativeApi';
+import { artifactCreate } from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { Spinner } from './Spinner';
+import { loadArtifactTemplates } from './templates';
 import type { ArtifactTemplate } from './types';
 
 interface Props {
@@ -30,13 +31,10 @@ export function NewDocumentDialog({ open, onOpenChange, projectUuid, onCreated }
       return;
     }
     setError(null);
-    setTemplates(null);
-    loader.run(() => artifactTemplates(), {
-      onValue: (answer) => {
-        const list = (answer as { templates?: ArtifactTemplate[] } | null)?.templates;
-        const shown = Array.isArray(list) ? list : [];
-        setTemplates(shown);
-        setChosen((before) => before ?? shown[0]?.cuid ?? null);
+    loader.run(loadArtifactTemplates, {
+      onValue: (list) => {
+        setTemplates(list);
+        setChosen((before) => before ?? list[0]?.cuid ?? null);
       },
       onError: setError,
     });
