@@ -7,11 +7,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "api/local_files.h"
 #include "common/crypto.h"
 
 extern char** environ;
@@ -21,8 +20,6 @@ namespace tavlo::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string system_error_text(int error) { return std::strerror(error); }
 
 bool is_executable_file(const fs::path& path) {
     struct stat info {};
@@ -37,33 +34,13 @@ void remove_quietly(const fs::path& path) {
 
 std::string unique_suffix() { return hex_encode(random_bytes(6)); }
 
-Result<void> write_file(const fs::path& path, std::string_view bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return fail("cannot write " + path.string() + ": " + system_error_text(errno));
-    while (!bytes.empty()) {
-        ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            int error = errno;
-            ::close(fd);
-            return fail("cannot write " + path.string() + ": " + system_error_text(error));
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0)
-        return fail("cannot write " + path.string() + ": " + system_error_text(errno));
-    return {};
-}
-
 const char* tar_program() { return ::access("/usr/bin/tar", X_OK) == 0 ? "/usr/bin/tar" : "/bin/tar"; }
 
 // Runs tar without a shell; its complaint (first lines of its error output) becomes the error text.
 Result<void> unpack(const fs::path& archive, const fs::path& into) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
-        return fail("cannot unpack the update: " + system_error_text(errno));
+        return fail("cannot unpack the update: " + os_error_text(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -80,7 +57,7 @@ Result<void> unpack(const fs::path& archive, const fs::path& into) {
     ::close(pipe_fds[1]);
     if (spawned != 0) {
         ::close(pipe_fds[0]);
-        return fail("cannot unpack the update: " + program + ": " + system_error_text(spawned));
+        return fail("cannot unpack the update: " + program + ": " + os_error_text(spawned));
     }
     std::string complaint;
     char buffer[4096];
@@ -143,15 +120,17 @@ Result<std::string> install_update_package(const InstallLayout& layout, const Se
     const fs::path staging = versions / (".staging-" + suffix);
     const fs::path archive = versions / (".package-" + suffix + ".tar.gz");
     if (::mkdir(staging.c_str(), 0755) != 0)
-        return fail("cannot prepare the update in " + versions.string() + ": " + system_error_text(errno));
+        return fail("cannot prepare the update in " + versions.string() + ": " + os_error_text(errno));
     auto cleanup = [&] {
         remove_quietly(staging);
         remove_quietly(archive);
     };
 
-    if (auto written = write_file(archive, package); !written) {
+    // The archive only feeds tar and is removed right after, so it is not flushed; what must survive
+    // a power cut is the unpacked version, flushed below before `current` names it.
+    if (auto written = write_file_replacing(archive.string(), package); !written) {
         cleanup();
-        return written.release_error();
+        return fail("cannot write " + archive.string() + ": " + written.release_error().text);
     }
     if (auto unpacked = unpack(archive, staging); !unpacked) {
         cleanup();
@@ -171,27 +150,37 @@ Result<std::string> install_update_package(const InstallLayout& layout, const Se
     if (had_target && ::rename(target.c_str(), aside.c_str()) != 0) {
         int saved = errno;
         cleanup();
-        return fail("cannot replace " + target.string() + ": " + system_error_text(saved));
+        return fail("cannot replace " + target.string() + ": " + os_error_text(saved));
     }
     if (::rename(staging.c_str(), target.c_str()) != 0) {
         int saved = errno;
         if (had_target)
             ::rename(aside.c_str(), target.c_str());
         cleanup();
-        return fail("cannot put the update in place: " + system_error_text(saved));
+        return fail("cannot put the update in place: " + os_error_text(saved));
     }
     if (had_target)
         remove_quietly(aside);
+
+    // The unpacked files and the renames reach the disk before the link points at them: after a
+    // crash, `current` names either the old version or a complete new one.
+    int versions_dir = ::open(versions.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int synced = versions_dir >= 0 ? ::syncfs(versions_dir) : -1;
+    int sync_error = errno;
+    if (versions_dir >= 0)
+        ::close(versions_dir);
+    if (synced != 0)
+        return fail("cannot save the update to disk: " + os_error_text(sync_error));
 
     // The switch: a new link renamed over `current` (rename replaces it in one step).
     const fs::path link_tmp = fs::path(layout.prefix) / (".current-" + suffix);
     const std::string link_text = "versions/" + name;
     if (::symlink(link_text.c_str(), link_tmp.c_str()) != 0)
-        return fail("cannot switch to the update: " + system_error_text(errno));
+        return fail("cannot switch to the update: " + os_error_text(errno));
     if (::rename(link_tmp.c_str(), layout.current_link.c_str()) != 0) {
         int saved = errno;
         ::unlink(link_tmp.c_str());
-        return fail("cannot switch to the update: " + system_error_text(saved));
+        return fail("cannot switch to the update: " + os_error_text(saved));
     }
     if (int dir = ::open(layout.prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
