@@ -16,7 +16,7 @@ enum class Method { Get, Post };
 // the status is looked at.
 Result<Json> answer_of(std::string_view path, Method method, HttpRequest& request, HttpTransport& http) {
     std::optional<int> head_status;
-    request.on_head = [&head_status](int status) { head_status = status; };
+    request.on_head = [&head_status](int status, const HttpHeaders&) { head_status = status; };
     auto outcome = http.send(request);
 
     if (auto* failure = std::get_if<HttpFailure>(&outcome)) {

@@ -80,7 +80,7 @@ Result<Json> run_event_stream_call(CommandContext& context, const EventStreamCal
 
     int status = 0;
     std::string error_body;
-    request.on_head = [&](int head_status) { status = head_status; };
+    request.on_head = [&](int head_status, const HttpHeaders&) { status = head_status; };
     request.on_body_chunk = [&](std::string_view chunk) {
         if (!is_success(status)) {
             error_body.append(chunk.substr(0, kMaxErrorBodyBytes - error_body.size()));

@@ -57,7 +57,7 @@ Json fetch_preview(CommandContext& context, const std::string& url) {
     request.user_agent = "Mozilla/5.0 (compatible; TavloBot/1.0; +https://" + context.hosts.site_host + ")";
     int status = 0;
     std::string body;
-    request.on_head = [&](int s) { status = s; };
+    request.on_head = [&](int s, const HttpHeaders&) { status = s; };
     request.on_body_chunk = [&](std::string_view chunk) {
         if (!is_success(status))
             return false;  // an error page is not read

@@ -45,7 +45,7 @@ Result<std::string> get_object(CommandContext& context, const std::string& url) 
     HttpRequest request = object_request("GET", url);
     std::optional<int> status;
     std::string body;
-    request.on_head = [&](int s) { status = s; };
+    request.on_head = [&](int s, const HttpHeaders&) { status = s; };
     request.on_body_chunk = [&](std::string_view chunk) {
         if (status && !is_success(*status))
             return false;  // a refusal's body is not read

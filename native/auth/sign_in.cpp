@@ -63,7 +63,7 @@ Result<StoredTokens> request_tokens(CommandContext& context, const AuthConfig& c
     request.body = form_encode(form);
     request.timeout = kTokenRequestTimeout;
     int head_status = 0;
-    request.on_head = [&head_status](int status) { head_status = status; };
+    request.on_head = [&head_status](int status, const HttpHeaders&) { head_status = status; };
 
     auto answer = context.http.send(request);
     if (answered_status)

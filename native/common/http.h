@@ -33,10 +33,9 @@ struct HttpRequest {
     // Streaming: called with each body chunk as it arrives (in order). Return false to stop reading;
     // the call then ends successfully with what was read. When unset, the body is collected.
     std::function<bool(std::string_view chunk)> on_body_chunk;
-    // Called once when the response head (status and headers) is complete, before any body chunk.
-    std::function<void(int status)> on_head;
-    // The same moment with the head's headers (names lower-cased), for callers that need them early.
-    std::function<void(int status, const HttpHeaders& headers)> on_response_head;
+    // Called once when the response head is complete, before any body chunk, with its status and
+    // headers (names lower-cased).
+    std::function<void(int status, const HttpHeaders& headers)> on_head;
     // Upload progress for large bodies (bytes sent, bytes total).
     std::function<void(uint64_t sent, uint64_t total)> on_upload_progress;
 };

@@ -89,7 +89,7 @@ Result<std::string> download_update(HttpTransport& http, const AvailableUpdate& 
     std::string bytes;
     int status = 0;
     bool too_large = false;
-    request.on_response_head = [&](int head_status, const HttpHeaders& headers) {
+    request.on_head = [&](int head_status, const HttpHeaders& headers) {
         status = head_status;
         if (status != 200)
             return;

@@ -45,7 +45,7 @@ inline std::function<ScriptedTransport::Answer(const HttpRequest&)> serve_chunks
     int status, std::vector<std::string> chunks, std::optional<HttpFailure> ending = std::nullopt) {
     return [status, chunks = std::move(chunks), ending](const HttpRequest& request) -> ScriptedTransport::Answer {
         if (request.on_head)
-            request.on_head(status);
+            request.on_head(status, {});
         for (const auto& chunk : chunks) {
             if (request.on_body_chunk && !request.on_body_chunk(chunk))
                 break;

@@ -100,9 +100,7 @@ public:
         // Honour streaming callers the way a real transport would.
         if (auto* response = std::get_if<HttpResponse>(&answer)) {
             if (request.on_head)
-                request.on_head(response->status);
-            if (request.on_response_head)
-                request.on_response_head(response->status, response->headers);
+                request.on_head(response->status, response->headers);
             if (request.on_body_chunk) {
                 request.on_body_chunk(response->body);
                 response->body.clear();

@@ -145,12 +145,9 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
             return length;
         }
         exchange.final_head = true;
-        if (exchange.request.on_head || exchange.request.on_response_head) {
+        if (exchange.request.on_head) {
             try {
-                if (exchange.request.on_head)
-                    exchange.request.on_head(exchange.status);
-                if (exchange.request.on_response_head)
-                    exchange.request.on_response_head(exchange.status, exchange.headers);
+                exchange.request.on_head(exchange.status, exchange.headers);
             } catch (...) {
                 exchange.callback_failed = true;
                 return 0;

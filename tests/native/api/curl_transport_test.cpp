@@ -98,7 +98,7 @@ TEST_F(CurlTransport, StreamsHeadAndChunksAndStopsWhenAsked) {
                           .chunked_encoding = true});
     std::vector<std::string> events;
     HttpRequest request = get(url("/stream"));
-    request.on_head = [&](int status) { events.push_back("head " + std::to_string(status)); };
+    request.on_head = [&](int status, const HttpHeaders&) { events.push_back("head " + std::to_string(status)); };
     request.on_body_chunk = [&](std::string_view chunk) {
         events.emplace_back(chunk);
         return chunk != "two";

@@ -93,7 +93,7 @@ TEST_F(AccessToken, ARefusedRefreshEndsTheSession) {
     // The status decides even when the body is lost after it.
     sign_in_expiring_in(10);
     t.http.responder = [](const HttpRequest& request) -> Answer {
-        request.on_head(403);
+        request.on_head(403, {});
         return HttpFailure{"connection reset", true, false};
     };
     EXPECT_EQ(valid_access_token(t.context).error(),

@@ -134,7 +134,7 @@ TEST_F(SignIn, ExchangeFailuresBecomeAuthErrors) {
 TEST_F(SignIn, BodyLostAfterTheHeadKeepsTheStatusDistinction) {
     int head = 200;
     t.http.responder = [&](const HttpRequest& request) -> Answer {
-        request.on_head(head);
+        request.on_head(head, {});
         return HttpFailure{"connection cut", true, false};
     };
     EXPECT_EQ(request_tokens(t.context, AuthConfig::load(t.hosts), {}).error(),

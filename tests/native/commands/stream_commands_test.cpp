@@ -46,7 +46,7 @@ TEST_F(StreamFixture, ResolveEmitsActivityAndAnswersTheLastDone) {
 TEST_F(StreamFixture, EventsReachThePageBeforeTheBodyEnds) {
     size_t seen_before_last_chunk = 0;
     test.http.responder = [&](const HttpRequest& request) -> ScriptedTransport::Answer {
-        request.on_head(200);
+        request.on_head(200, {});
         request.on_body_chunk("event: delta\ndata: {\"text\":\"a\"}\n\n");
         seen_before_last_chunk = test.app.events.size();
         request.on_body_chunk("event: done\ndata: {\"turn\":{}}\n\n");
@@ -176,7 +176,7 @@ TEST_F(StreamFixture, FailedStatusForms) {
 TEST_F(StreamFixture, ErrorBodyReadIsBounded) {
     size_t delivered = 0;
     test.http.responder = [&](const HttpRequest& request) -> ScriptedTransport::Answer {
-        request.on_head(500);
+        request.on_head(500, {});
         std::string chunk(16 * 1024, 'x');
         for (int i = 0; i < 1024 && request.on_body_chunk(chunk); ++i)
             delivered += chunk.size();
@@ -192,7 +192,7 @@ TEST_F(StreamFixture, ErrorBodyReadIsBounded) {
 TEST_F(StreamFixture, UnendingBlockFailsTheStream) {
     size_t chunks_taken = 0;
     test.http.responder = [&](const HttpRequest& request) -> ScriptedTransport::Answer {
-        request.on_head(200);
+        request.on_head(200, {});
         request.on_body_chunk("event: delta\ndata: {\"text\":\"a\"}\n\nevent: done\ndata: \"");
         std::string chunk(256 * 1024, 'x');
         while (chunks_taken < 1000 && request.on_body_chunk(chunk))

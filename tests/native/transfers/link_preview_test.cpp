@@ -151,7 +151,7 @@ TEST(TransfersLinkPreview, StopsReadingAfterTheSearchedPart) {
     TestContext test;
     size_t offered = 0;
     test.http.responder = [&offered](const HttpRequest& request) -> ScriptedTransport::Answer {
-        request.on_head(200);
+        request.on_head(200, {});
         const std::string chunk = "<title>Big</title>" + std::string(16 * 1024 - 18, ' ');
         for (int i = 0; i < 1000; ++i) {  // a 16 MB page
             offered += chunk.size();

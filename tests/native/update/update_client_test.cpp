@@ -109,7 +109,7 @@ protected:
 TEST_F(UpdateDownload, ReportsProgressInOrderAndVerifies) {
     ScriptedTransport http;
     http.responder = [&](const HttpRequest& request) -> ScriptedTransport::Answer {
-        request.on_response_head(200, {{"content-length", "5000"}});
+        request.on_head(200, {{"content-length", "5000"}});
         request.on_body_chunk(package.substr(0, 3000));
         request.on_body_chunk(package.substr(3000));
         return HttpFailure{"the fake's own replay is not wanted here", true};
@@ -147,24 +147,24 @@ TEST_F(UpdateDownload, RefusesAlteredCutAndOversizedPackages) {
     };
     const Case cases[] = {
         {"altered", [&](const HttpRequest& r) -> ScriptedTransport::Answer {
-             r.on_response_head(200, {});
+             r.on_head(200, {});
              r.on_body_chunk(altered);
              return HttpResponse{200, {}, "", r.url};
          }, "the update was refused: the signature does not match the package", true},
         {"cut", [&](const HttpRequest& r) -> ScriptedTransport::Answer {
-             r.on_response_head(200, {{"content-length", "5000"}});
+             r.on_head(200, {{"content-length", "5000"}});
              r.on_body_chunk(package.substr(0, 1000));
              return HttpFailure{"transfer closed with 4000 bytes remaining to read", true};
          }, "the update could not be downloaded: transfer closed with 4000 bytes remaining to read", false},
         {"announced over 512 MiB", [&](const HttpRequest& r) -> ScriptedTransport::Answer {
-             r.on_response_head(200, {{"content-length", std::to_string(kMaxUpdatePackageBytes + 1)}});
+             r.on_head(200, {{"content-length", std::to_string(kMaxUpdatePackageBytes + 1)}});
              bool read_on = r.on_body_chunk("x");
              return read_on ? ScriptedTransport::Answer(HttpResponse{200, {}, "", r.url})
                             : ScriptedTransport::Answer(HttpFailure{"aborted by callback", true});
          }, "the update package is larger than 512 MiB", false},
 
         {"not found", [&](const HttpRequest& r) -> ScriptedTransport::Answer {
-             r.on_response_head(404, {});
+             r.on_head(404, {});
              r.on_body_chunk("missing");
              return HttpFailure{"aborted by callback", true};
          }, "the update could not be downloaded: the release host answered 404", false},
@@ -185,7 +185,7 @@ TEST_F(UpdateDownload, StopsReadingOnceTheBodyGrowsOverTheLimit) {
     ScriptedTransport http;
     int chunks_taken = 0;
     http.responder = [&](const HttpRequest& r) -> ScriptedTransport::Answer {
-        r.on_response_head(200, {});  // no length announced
+        r.on_head(200, {});  // no length announced
         for (int i = 0; i < 10; ++i) {
             if (!r.on_body_chunk(std::string(1000, 'x')))
                 return HttpFailure{"aborted by callback", true};
