@@ -210,12 +210,12 @@ void install(Standin& s) {
         return s.with_data([&](Json& data) {
             for (const auto& entry : data["ledger"])
                 if (text_of(entry, "id") == id && entry.value("hasReceipt", false))
-                    return Answer::json(200, Json{{"url", s.base_url(Role::Site) + "/receipts/" + id}});
+                    return Answer::json(200, Json{{"url", s.browser_url(Role::Site) + "/receipts/" + id}});
             return service_error(404, "NOT_FOUND", "No receipt for this entry");
         });
     }));
     // The receipt link opens in the desktop browser: a plain page for the entry.
-    s.route(Role::Site, "GET", R"(/receipts/([^/]+))", [](Standin& s, const Request& request) {
+    s.page(Role::Site, R"(/receipts/([^/]+))", [](Standin& s, const Request& request) {
         const std::string id = request.path.substr(std::string_view("/receipts/").size());
         return s.with_data([&](Json& data) {
             for (const auto& entry : data["ledger"]) {

@@ -192,6 +192,8 @@ uint16_t Standin::page_port(Role role) const {
 
 std::string Standin::page_url(Role role) const { return "http://127.0.0.1:" + std::to_string(page_port(role)); }
 
+std::string Standin::browser_url(Role role) const { return page_port(role) ? page_url(role) : base_url(role); }
+
 Answer Standin::dispatch(Request& request) {
     Handler handler;
     {

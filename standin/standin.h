@@ -122,6 +122,9 @@ public:
     // The role's page port (0 when it has none) and "http://127.0.0.1:<page port>".
     uint16_t page_port(Role role) const;
     std::string page_url(Role role) const;
+    // Where links meant for a desktop browser point: the page port when the role has one, so the
+    // browser meets no certificate warning; otherwise the TLS port.
+    std::string browser_url(Role role) const;
 
     // Routes: `pattern` is a regex matched against the whole path. Later routes win over earlier ones.
     void route(Role role, std::string method, std::string pattern, Handler handler);
