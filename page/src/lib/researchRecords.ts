@@ -1,5 +1,6 @@
 // Records of the research service's answers as the page reads them. The service JSON passes through
 // the native side untouched, so every field is optional here and every reader copes with its absence.
+import { isObject } from './utils';
 
 export type Stage = string | { name?: string | null; type?: string | null };
 
@@ -125,10 +126,6 @@ export interface Report {
   entityFacts?: EntityFacts | null;
   comparables?: ComparableReport[] | null;
 }
-
-/** A plain object of an answer: not null and not a list. */
-export const isObject = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
 
 /** The objects of an answer's list under `key`; a missing list reads as empty. */
 export function listOf(value: unknown, key: string): Record<string, unknown>[] {

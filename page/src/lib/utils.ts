@@ -12,6 +12,10 @@ export function safeFileName(title: string, extension: string): string {
   return `${cleaned || 'Document'}.${extension}`;
 }
 
+/** A plain object of service JSON: not null and not a list. */
+export const isObject = (value: unknown): value is Record<string, unknown> =>
+  value !== null && typeof value === 'object' && !Array.isArray(value);
+
 /** Service text worth showing: the value when it is a non-empty string, else null (JSON may hold anything). */
 export function nonEmptyText(value: unknown): string | null {
   return typeof value === 'string' && value !== '' ? value : null;

@@ -17,7 +17,8 @@ import type {
   ResolveResult,
   ResolvedCompany,
 } from './intakeTypes';
-import { isObject, list, text, textOrNull, texts } from './serviceValues';
+import { isObject } from '../lib/utils';
+import { list, text, textOrNull, texts } from './serviceValues';
 
 /** The answer the page gives for the user when the interview keeps asking about a named company. */
 export const AUTO_ANSWER = 'A general overview — the basics of the business.';

@@ -9,5 +9,3 @@ export const list = <T>(value: unknown): T[] => (Array.isArray(value) ? (value a
 /** The texts of a list, others dropped. */
 export const texts = (value: unknown): string[] => list<unknown>(value).filter((v): v is string => typeof v === 'string');
 
-export const isObject = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);

@@ -1,6 +1,7 @@
 // The service's untyped answers read as the records the views use; anything of the wrong shape is
 // left out rather than trusted.
-import { isObject, listOf, type CatalogueProduct, type ProjectProduct, type Report } from '../lib/researchRecords';
+import { isObject } from '../lib/utils';
+import { listOf, type CatalogueProduct, type ProjectProduct, type Report } from '../lib/researchRecords';
 
 export const catalogueProductsOf = (value: unknown): CatalogueProduct[] =>
   listOf(value, 'products').filter((p) => typeof p.cuid === 'string') as unknown as CatalogueProduct[];

@@ -1,5 +1,6 @@
 // Company-database facts of a report as rows, sections and groups the entity record shows.
 import type { EntityFacts } from '../lib/researchRecords';
+import { isObject } from '../lib/utils';
 
 /** A fact's text; null when there is nothing to show. */
 export function factValueText(value: unknown): string | null {
@@ -61,9 +62,6 @@ export interface EntityLayout {
 }
 
 const HIDDEN_KEYS = new Set(['logo_url', 'company_description', 'company_description_short']);
-
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  value !== null && typeof value === 'object' && !Array.isArray(value);
 
 function section(key: string, record: Record<string, unknown>): FactSection | null {
   const rows: FactRow[] = [];
