@@ -30,7 +30,7 @@ import { isRunnable, RunAllDialog } from './RunAllDialog';
 import { SourceList } from './SourceList';
 import { Spinner } from './Spinner';
 import { SuggestedDocument } from './SuggestedDocument';
-import type { ChatTurn, ProjectProduct, ReportItem } from './types';
+import type { ChatSource, ChatTurn, ProjectProduct, ReportItem } from './types';
 import { useThrottledMarkdown } from './useThrottledMarkdown';
 
 export interface ProjectChatProps {
@@ -248,11 +248,16 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
     }
   };
 
-  const turnHtml = useMemo(() => {
-    const map = new Map<string, string>();
-    for (const turn of turns) if (turn.role !== 'user') map.set(turn.cuid, renderMarkdown(turn.content ?? ''));
+  // Answers are converted when the history changes, not on each render: every streamed delta re-renders
+  // the chat, and fresh source arrays would convert each cited passage of the history again.
+  const answerViews = useMemo(() => {
+    const map = new Map<string, { html: string; sources: ChatSource[] }>();
+    for (const turn of turns)
+      if (turn.role !== 'user')
+        map.set(turn.cuid, { html: renderMarkdown(turn.content ?? ''), sources: groupCitations(turn.citations) });
     return map;
   }, [turns]);
+  const pendingSources = useMemo(() => groupCitations(pending?.citations), [pending?.citations]);
 
   const runnable = products.filter(isRunnable);
   const completed = products.filter((p) => p.status === 'completed').length;
@@ -357,10 +362,10 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                     <MessageScroller.Item key={turn.cuid} messageId={turn.cuid}>
                       <div className="flex flex-col gap-3">
                         <NotableRegion source="chat" label={name} projectUuid={uuid}>
-                          <div className="md" dangerouslySetInnerHTML={{ __html: turnHtml.get(turn.cuid) ?? '' }} />
+                          <div className="md" dangerouslySetInnerHTML={{ __html: answerViews.get(turn.cuid)?.html ?? '' }} />
                         </NotableRegion>
                         {turn.errorMessage && <p className="text-destructive m-0 text-sm">{turn.errorMessage}</p>}
-                        <SourceList sources={groupCitations(turn.citations)} onOpenDocument={onOpenDocument} />
+                        <SourceList sources={answerViews.get(turn.cuid)?.sources ?? []} onOpenDocument={onOpenDocument} />
                         <RecommendedProducts
                           products={turn.recommendedProducts}
                           projectUuid={uuid}
@@ -403,7 +408,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                         </span>
                       </div>
                     )}
-                    <SourceList sources={groupCitations(pending.citations)} onOpenDocument={onOpenDocument} />
+                    <SourceList sources={pendingSources} onOpenDocument={onOpenDocument} />
                   </div>
                 </MessageScroller.Item>
               )}

@@ -145,6 +145,29 @@ describe('ProjectChat', () => {
     expect(bridge.listenerCount('project:chat-delta')).toBe(0);
   });
 
+  it('a streamed answer converts no cited passage of the history again', async () => {
+    const citation = { documentCuid: 'd1', title: 'Q3 report', citedText: 'EBIT *6.4%*' };
+    const answer = deferred();
+    const bridge = chatBridge()
+      .on('project_chat_history', {
+        turns: [TURN('t1', 'user', 'Hello?'), { ...TURN('t2', 'assistant', 'Hi.'), citations: [citation] }],
+      })
+      .on('project_chat', () => answer.promise);
+    render(<ProjectChat project={P1} />);
+    await screen.findByText('Q3 report');
+    const passageConversions = () => conversions.filter((c) => c.text === citation.citedText).length;
+    await send('More?');
+    try {
+      await waitFor(() => expect(bridge.listenerCount('project:chat-delta')).toBe(1));
+      const before = passageConversions();
+      for (const word of ['Margins ', 'held ', 'up.']) emit(bridge, 'project:chat-delta', { text: word });
+      await screen.findByText(/Margins held up\./);
+      expect(passageConversions()).toBe(before);
+    } finally {
+      await act(async () => answer.reject('stopped')); // the page's one send ends before the next test
+    }
+  });
+
   it('keeps the user turn and shows the error when the chat fails; a blank draft is not sent', async () => {
     const bridge = chatBridge().on('project_chat', () => Promise.reject('the answer ended without a result'));
     render(<ProjectChat project={P1} />);
