@@ -2,7 +2,7 @@
 // checkout, against the test build of the page (dist-provider-stub/) and a stub payment provider
 // served from a second loopback origin.
 import assert from 'node:assert/strict';
-import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, pageRoot, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, pageRoot, results, setAnswer, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 import { DECLINED_CARD, startProviderStub } from './providerStub/server.mjs';
 import { PROVIDER_SCRIPT_PATH } from './providerStub/testPage.mjs';
 import { serveStatic } from './server.mjs';
@@ -73,7 +73,6 @@ async function openBilling(browser, url, options) {
   return opened;
 }
 
-const setAnswer = (page, cmd, answer) => page.evaluate(([c, a]) => (window.__fakeBridge.answers[c] = a), [cmd, answer]);
 const providerLog = (page) => page.evaluate(() => window.__providerStub.log);
 const cardFrame = (page) => page.frameLocator('iframe[title="Secure payment input frame"]');
 async function typeCard(page, number) {

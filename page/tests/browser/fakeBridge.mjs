@@ -1,11 +1,13 @@
 // Runs inside the page before its scripts (page.addInitScript): installs a
 // bridge that answers from a table, records every call and lets the test emit
 // native events. Answers: { cmd: { value } | { error } | { pending: true } | { sequence: [answer, ...] } },
-// each optionally with delayMs; a sequence answers its entries in turn and then repeats its last.
+// each optionally with delayMs or held: true (answered when the test calls window.__fakeBridge.release(cmd));
+// a sequence answers its entries in turn and then repeats its last.
 // Tests may change window.__fakeBridge.answers while the page runs.
 export function installFakeBridge(answers) {
   const listeners = new Map();
   const calls = [];
+  const held = new Map();
   const bridge = {
     invoke(cmd, args = {}) {
       calls.push({ cmd, args: JSON.parse(JSON.stringify(args)) });
@@ -17,6 +19,7 @@ export function installFakeBridge(answers) {
       }
       if (answer.pending) return new Promise(() => {});
       const settle = () => ('error' in answer ? Promise.reject(answer.error) : Promise.resolve(answer.value));
+      if (answer.held) return new Promise((r) => held.set(cmd, [...(held.get(cmd) ?? []), r])).then(settle);
       return answer.delayMs ? new Promise((r) => setTimeout(r, answer.delayMs)).then(settle) : settle();
     },
     listen(event, handler) {
@@ -33,5 +36,12 @@ export function installFakeBridge(answers) {
       for (const handler of Array.from(listeners.get(event) ?? [])) handler(payload);
     },
     listenerCount: (event) => listeners.get(event)?.size ?? 0,
+    /** Answers the held calls of `cmd`; how many there were. */
+    release(cmd) {
+      const waiting = held.get(cmd) ?? [];
+      held.delete(cmd);
+      for (const resume of waiting) resume();
+      return waiting.length;
+    },
   };
 }

@@ -2,6 +2,7 @@
 // sample answers of a signed-in frame. Each feature's tests live in their own <feature>.test.mjs.
 import { fileURLToPath } from 'node:url';
 import { installFakeBridge } from './fakeBridge.mjs';
+import { webkitAvailable } from './webkit.mjs';
 
 export const pageRoot = fileURLToPath(new URL('../..', import.meta.url));
 export const dist = `${pageRoot}dist`;
@@ -49,6 +50,13 @@ export const EMPTY_WORKSPACE_ANSWERS = {
 export const tests = [];
 export const test = (name, fn) => tests.push({ name, fn });
 
+// A test that cannot run on this machine throws Skip; the runner counts it apart from the passes.
+export class Skip extends Error {}
+export async function requireWebKit() {
+  if (await webkitAvailable()) return;
+  throw new Skip('WebKitWebDriver, MiniBrowser or Xvfb is not installed (Debian: webkit2gtk-driver, xvfb)');
+}
+
 export async function openPage(browser, url, { answers, storage = {}, colorScheme = 'light' }) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, colorScheme, reducedMotion: 'reduce' });
   const page = await context.newPage();
@@ -63,6 +71,9 @@ export async function openPage(browser, url, { answers, storage = {}, colorSchem
 }
 
 export const calls = (page) => page.evaluate(() => window.__fakeBridge.calls);
+export const setAnswer = (page, cmd, answer) => page.evaluate(([c, a]) => (window.__fakeBridge.answers[c] = a), [cmd, answer]);
+/** Answers the calls a { held: true } answer keeps waiting, once there is one. */
+export const release = (page, cmd) => page.waitForFunction((c) => window.__fakeBridge.release(c) > 0, cmd);
 export const emit = (page, event, payload) =>
   page.evaluate(([e, p]) => window.__fakeBridge.emit(e, p), [event, payload]);
 export const theme = (page) => page.evaluate(() => document.documentElement.getAttribute('data-theme'));

@@ -6,10 +6,10 @@ import { join } from 'node:path';
 import { build } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
-import { calls, openPage, pageRoot, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { calls, openPage, pageRoot, requireWebKit, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 import { installFakeBridge } from './fakeBridge.mjs';
 import { serveStatic } from './server.mjs';
-import { openWebKit, webkitAvailable } from './webkit.mjs';
+import { openWebKit } from './webkit.mjs';
 
 const day = (offset) => {
   const date = new Date();
@@ -243,10 +243,7 @@ test('note capture: a selection becomes a note through the floating button and t
 
 // The same capture in WebKitGTK, the engine the app runs in, with real pointer input through WebDriver.
 test('note capture in WebKitGTK: floating button and region menu keep the selection', async () => {
-  if (!(await webkitAvailable())) {
-    console.log('     skipped: WebKitWebDriver, MiniBrowser or Xvfb is not installed (Debian: webkit2gtk-driver, xvfb)');
-    return;
-  }
+  await requireWebKit();
   const server = await capturePage();
   const webkit = await openWebKit();
   const { session } = webkit;

@@ -1,7 +1,7 @@
 // Projects: the list, a whole intake (interview, live resolution, candidates, company card) ending in a
 // created project, the research brief card, the header tools with monitors, and removal from the rail.
 import assert from 'node:assert/strict';
-import { calls, emit, EMPTY_WORKSPACE_ANSWERS, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { calls, emit, EMPTY_WORKSPACE_ANSWERS, openPage, results, setAnswer, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 
 const PROJECTS = [
   {
@@ -121,11 +121,11 @@ test('projects list: newest first, meta lines, removal without reload, empty sta
   await shoot(page, 'list');
 
   // A failed removal keeps the row and shows the error above the list.
-  await page.evaluate(() => (window.__fakeBridge.answers.projects_remove = { error: 'request failed: offline' }));
+  await setAnswer(page, 'projects_remove', { error: 'request failed: offline' });
   await page.getByRole('button', { name: 'Remove Helio Grid Storage' }).click();
   await page.getByText('request failed: offline').waitFor();
   assert.equal(await page.locator('.wl-row').count(), 3);
-  await page.evaluate(() => (window.__fakeBridge.answers.projects_remove = { value: null }));
+  await setAnswer(page, 'projects_remove', { value: null });
   await page.getByRole('button', { name: 'Remove Helio Grid Storage' }).click();
   await page.waitForFunction(() => document.querySelectorAll('.wl-row').length === 2);
   // Removing the rest leaves the empty state.
@@ -215,7 +215,7 @@ test('whole intake: interview, live resolution, question, candidates, company ca
   ]);
 
   // A double click starts one create; the created project opens and the rail lists it.
-  await page.evaluate((items) => (window.__fakeBridge.answers.projects_list = { value: { items } }), [created, ...PROJECTS]);
+  await setAnswer(page, 'projects_list', { value: { items: [created, ...PROJECTS] } });
   await page.getByRole('button', { name: 'Start Project' }).dblclick();
   await page.getByRole('navigation', { name: 'Breadcrumb' }).getByText(PLAN.projectTitle).waitFor();
   await page.getByRole('navigation', { name: 'Primary' }).getByRole('button', { name: PLAN.projectTitle, exact: true }).waitFor();
@@ -357,7 +357,7 @@ test('header tools: monitors with cache and icons, details drawer, removal from 
   assert.deepEqual(await page.evaluate(() => JSON.parse(localStorage.getItem('tavlo.rail.pinnedProjects'))), []);
 
   // Removal from the header: a failure keeps the dialog with its text; the next opening starts clean.
-  await page.evaluate(() => (window.__fakeBridge.answers.projects_remove = { error: 'request failed: offline' }));
+  await setAnswer(page, 'projects_remove', { error: 'request failed: offline' });
   await page.getByRole('button', { name: 'Remove project' }).click();
   const header = page.getByRole('alertdialog', { name: 'Remove Northwind Logistics?' });
   await header.getByRole('button', { name: 'Remove project' }).click();
@@ -367,10 +367,8 @@ test('header tools: monitors with cache and icons, details drawer, removal from 
   await page.getByRole('button', { name: 'Remove project' }).click();
   await header.waitFor();
   assert.equal(await header.getByText('request failed: offline').count(), 0);
-  await page.evaluate((items) => {
-    window.__fakeBridge.answers.projects_remove = { value: null };
-    window.__fakeBridge.answers.projects_list = { value: { items } };
-  }, [PROJECTS[2]]);
+  await setAnswer(page, 'projects_remove', { value: null });
+  await setAnswer(page, 'projects_list', { value: { items: [PROJECTS[2]] } });
   await header.getByRole('button', { name: 'Remove project' }).click();
   await page.getByRole('heading', { name: 'Projects' }).waitFor();
   // The list that served the open project loads again and no longer shows it.

@@ -2,7 +2,7 @@
 // the comparable review and its confirmation, then a finished report with a citation's preview
 // (light and dark screenshots).
 import assert from 'node:assert/strict';
-import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, results, setAnswer, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 
 const PROJECT = { uuid: 'p1', name: 'Northwind Logistics', subjectKind: 'company', primaryEntity: { listing: { ticker: 'NWL' } } };
 
@@ -126,7 +126,6 @@ function answers() {
   };
 }
 
-const setAnswer = (page, cmd, answer) => page.evaluate(([c, a]) => (window.__fakeBridge.answers[c] = a), [cmd, answer]);
 // By its element, not its role: an open dialog hides the rest of the page from the accessibility tree.
 const researchPanel = (page) => page.locator('section[data-slot="research-panel"]');
 const reportCalls = async (page) => (await calls(page)).filter((c) => c.cmd === 'project_reports').length;
@@ -179,7 +178,7 @@ test('research: catalogue → run → gate → review → confirm → report wit
   // the gate poll hands over once the set awaits selection
   await setAnswer(page, 'project_reports', { value: { items: [PROFILE_ITEM, PEERS_WAITING] } });
   const review = page.getByRole('dialog', { name: 'Review the comparable set' });
-  await review.getByText('Private peers with no filings were left out.').waitFor({ timeout: 8000 });
+  await review.getByText('Private peers with no filings were left out.').waitFor();
   await review.getByText('Peer comparison will research each company kept below', { exact: false }).waitFor();
   await review.getByRole('checkbox', { name: /Nordic Parcel Group/ }).click();
   await review.getByLabel('Company name').fill('Posti Group');

@@ -2,10 +2,10 @@
 // the streamed chat with one send for the whole page, and screenshots of the chat, the uploads panel
 // mid-upload, the documents panel and a written document (light and dark).
 import assert from 'node:assert/strict';
-import { calls, emit, openPage, results, test } from './harness.mjs';
+import { calls, emit, openPage, release, requireWebKit, results, test } from './harness.mjs';
 import { anchoringScenario, prependScenario, syntheticWheelUp } from './workspace-page/scrollerScenarios.mjs';
 import { withWorkspacePage } from './workspace-page/serve.mjs';
-import { openWebKit, webkitAvailable } from './webkit.mjs';
+import { openWebKit } from './webkit.mjs';
 
 const frame = () => new Promise((r) => setTimeout(r, 50));
 /** Emits native events from inside the page, `gapMs` apart, as a stream would deliver them. */
@@ -19,7 +19,6 @@ const emitSeries = (page, events, gapMs) =>
     },
     [events, gapMs],
   );
-const waitFor = async (page, fn, arg) => page.waitForFunction(fn, arg, { timeout: 5000 });
 
 // ---- sample answers -------------------------------------------------------------------------
 
@@ -157,10 +156,7 @@ test('message scroller (Chromium): prepending history keeps the reading position
   }));
 
 test('message scroller (WebKitGTK through WebKitWebDriver): anchoring, spacer and prepend', async () => {
-  if (!(await webkitAvailable())) {
-    console.log('     skipped: WebKitWebDriver, Xvfb or MiniBrowser missing');
-    return;
-  }
+  await requireWebKit();
   await withWorkspacePage(async (url) => {
     for (const [messages, scenario] of [
       [30, (evaluate) => anchoringScenario(evaluate)],
@@ -201,7 +197,7 @@ for (const scheme of ['light', 'dark']) {
   test(`chat: a streamed cited answer (${scheme})`, async ({ browser }) =>
     withWorkspacePage(async (url) => {
       const { page, context, errors } = await openWorkspace(browser, url, scheme, {
-        project_chat: { value: { turn: ANSWER_TURN }, delayMs: 4000 },
+        project_chat: { value: { turn: ANSWER_TURN }, held: true },
         project_chat_history: { sequence: [{ value: { turns: TURNS } }, { value: { turns: [...TURNS, USER_TURN, ANSWER_TURN] } }] },
       });
       const composer = page.getByRole('textbox', { name: 'Message' });
@@ -209,6 +205,7 @@ for (const scheme of ['light', 'dark']) {
       await composer.press('Enter');
       await page.getByText('Digging through Northwind Logistics').waitFor();
       await streamAnswer(page, { screenshot: `${results}/workspace-chat-streaming-${scheme}.png` });
+      await release(page, 'project_chat');
       await page.getByRole('button', { name: 'Configure Agent' }).waitFor();
       const sent = (await calls(page)).find((c) => c.cmd === 'project_chat');
       assert.deepEqual(sent.args, { projectUuid: 'p1', message: 'Did margins hold up?' });
@@ -225,7 +222,7 @@ for (const scheme of ['light', 'dark']) {
 test('chat: events outside a send change nothing; a project switch mid-send keeps the answer in its own project', async ({ browser }) =>
   withWorkspacePage(async (url) => {
     const { page, context, errors } = await openWorkspace(browser, url, 'light', {
-      project_chat: { value: { turn: ANSWER_TURN }, delayMs: 5000 },
+      project_chat: { value: { turn: ANSWER_TURN }, held: true },
     });
     await emit(page, 'project:chat-delta', { text: 'STRAY WORDS' });
     await frame();
@@ -247,7 +244,8 @@ test('chat: events outside a send change nothing; a project switch mid-send keep
 
     await page.evaluate(() => window.__showProject(0));
     await page.getByText('First project words. More words.').waitFor();
-    await waitFor(page, () => !document.querySelector('[data-slot=pending-answer]'));
+    await release(page, 'project_chat');
+    await page.waitForFunction(() => !document.querySelector('[data-slot=pending-answer]'));
     assert.ok(await page.getByRole('textbox', { name: 'Message' }).isEnabled());
     assert.equal((await calls(page)).filter((c) => c.cmd === 'project_chat').length, 1);
     assert.deepEqual(errors, []);
