@@ -93,6 +93,21 @@ export interface ReportItem {
   failureReason?: string | null;
 }
 
+type ReportProgress = Pick<ReportItem, 'status' | 'summaryStatus' | 'indexState'>;
+
+/** A report still moving: running or finalizing, or complete while its summary or index is being made. */
+export function reportItemInProgress(item: ReportProgress): boolean {
+  if (item.status === 'running' || item.status === 'finalizing') return true;
+  if (item.status !== 'complete') return false;
+  return item.summaryStatus === 'running' || item.summaryStatus === 'pending' || item.indexState === 'indexing';
+}
+
+/** A report that opens in the reader: finished, failed or finalizing, or a comparison already running. */
+export function reportItemOpens(item: Pick<ReportItem, 'status' | 'hasComparables'>): boolean {
+  if (item.status === 'complete' || item.status === 'failed' || item.status === 'finalizing') return true;
+  return item.status === 'running' && item.hasComparables === true;
+}
+
 export type ReportAudit = { model?: string | null; document?: string | null; research?: string | null } | { error: unknown };
 
 export interface EntityFacts {

@@ -28,12 +28,13 @@ import { safeFileName } from '../lib/utils';
 import { asReport, productStatuses, projectProductsOf } from './answers';
 import { CatalogueDialog } from './CatalogueDialog';
 import { ComparableReview } from './ComparableReview';
-import { comparableKey, comparablesNeedPoll, listNeedsPoll, RESEARCH_POLL_MS, shortSavedPath } from './panelStatus';
+import { comparableKey, comparablesNeedPoll, listNeedsPoll, RESEARCH_POLL_MS } from './panelStatus';
 import { cacheReportList, comparableReportMarkdown, fullReportMarkdown, readCachedReportList } from './reportCache';
 import { ReportRow } from './ReportRow';
 import type { DownloadFormat } from './RowTools';
 import { RunDialog } from './RunDialog';
 import { ErrorLine } from '../lib/ui/error-line';
+import { SavedTo } from '../lib/ui/saved-to';
 
 interface RunRequest {
   sku: string;
@@ -363,11 +364,7 @@ export function ResearchPanel({
         </div>
       </div>
       <ErrorLine className="text-xs">{error}</ErrorLine>
-      {savedPath && (
-        <p className="text-muted-foreground m-0 truncate text-xs" title={savedPath}>
-          Saved to {shortSavedPath(savedPath)}
-        </p>
-      )}
+      {savedPath && <SavedTo path={savedPath} />}
       <div className="-mx-2 min-h-0 flex-1 overflow-y-auto">
         {items === null ? (
           <p className="text-muted-foreground m-0 px-2 text-xs">Loading…</p>

@@ -1,6 +1,6 @@
 // What the research list shows for a report or a comparable, and when it polls: pure decisions, kept
 // apart from the panel so they can be read (and tested) as tables.
-import type { ComparableReport, ReportItem } from '../lib/researchRecords';
+import { reportItemInProgress, reportItemOpens, type ComparableReport, type ReportItem } from '../lib/researchRecords';
 
 export const RESEARCH_POLL_MS = 6_000;
 
@@ -52,21 +52,14 @@ export function reportStatusCell(item: ReportItem): StatusCell {
 }
 
 /** Whether the list is polled for this item. Pending and awaiting-selection items wait on something else. */
-export function isItemInProgress(item: ReportItem): boolean {
-  if (item.status === 'running' || item.status === 'finalizing') return true;
-  if (item.status !== 'complete') return false;
-  return item.summaryStatus === 'running' || item.summaryStatus === 'pending' || item.indexState === 'indexing';
-}
-
 export function listNeedsPoll(items: ReportItem[] | null): boolean {
-  return !!items && items.some(isItemInProgress);
+  return !!items && items.some(reportItemInProgress);
 }
 
 export type RowOpen = 'report' | 'review' | null;
 
 export function rowOpens(item: ReportItem): RowOpen {
-  if (item.status === 'complete' || item.status === 'failed' || item.status === 'finalizing') return 'report';
-  if (item.status === 'running' && item.hasComparables) return 'report';
+  if (reportItemOpens(item)) return 'report';
   if (item.status === 'awaiting_selection') return 'review';
   return null;
 }
@@ -98,8 +91,3 @@ export function comparablesNeedPoll(item: ReportItem, comparables: ComparableRep
 }
 
 export const comparableKey = (reportCuid: string, itemIndex: number): string => `${reportCuid}:${itemIndex}`;
-
-/** The last two segments of a saved path, for the "Saved to" line. */
-export function shortSavedPath(path: string): string {
-  return path.split(/[/\\]/).slice(-2).join('/');
-}

@@ -6,11 +6,12 @@ import { renderMarkdown } from '../lib/markdown';
 import { documentsDownload, documentsGet } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { Button } from '../lib/ui/button';
+import { SavedTo } from '../lib/ui/saved-to';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { BackButton } from './BackButton';
 import { documentShownName } from './format';
 import { Spinner } from './Spinner';
-import { SavedTo } from './UploadsPanel';
+
 import type { UploadedDocument } from './types';
 
 interface Props {

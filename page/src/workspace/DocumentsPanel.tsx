@@ -35,7 +35,8 @@ import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn, safeFileName } from '../lib/utils';
 import { ArtifactBriefPopover } from './ArtifactBriefPopover';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
-import { artifactMarkdownFile, artifactStatusLine, savedPathTail } from './format';
+import { SavedTo } from '../lib/ui/saved-to';
+import { artifactMarkdownFile, artifactStatusLine } from './format';
 import { NewDocumentDialog } from './NewDocumentDialog';
 import { PanelHeader } from './PanelHeader';
 import { Spinner } from './Spinner';
@@ -313,11 +314,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
           </ItemGroup>
         )}
         {error && <p className="text-destructive mt-2 mb-0 text-xs whitespace-pre-line">{error}</p>}
-        {savedPath && (
-          <p className="text-muted-foreground mt-1 mb-0 truncate text-xs" title={savedPath}>
-            {`Saved to ${savedPathTail(savedPath)}`}
-          </p>
-        )}
+        {savedPath && <SavedTo path={savedPath} className="mt-1" />}
       </div>
       <NewDocumentDialog
         open={dialogOpen}

@@ -18,12 +18,13 @@ import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { projectChatHistory, projectProductRemove, projectProducts, projectReports, projectRun } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
+import { reportItemInProgress } from '../lib/researchRecords';
 import type { Project } from '../lib/types';
 import { Button } from '../lib/ui/button';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { chatSendSnapshot, sendProjectChat, subscribeChatSend } from './chatSend';
-import { chatTimeLabel, failureLines, groupCitations, pendingStatusLine, reportIsBusy } from './format';
+import { chatTimeLabel, failureLines, groupCitations, pendingStatusLine } from './format';
 import { pickAndUploadDocuments } from './pickAndUploadDocuments';
 import { RecommendedProducts } from './RecommendedProducts';
 import { isRunnable, RunAllDialog } from './RunAllDialog';
@@ -154,7 +155,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   useEffect(() => onPageEvent('project:research-started', (detail) => detail === uuid && loadResearch(uuid)), [uuid, loadResearch]);
 
   // Poll while a report is busy; the timer always calls the newest load.
-  const anyBusy = useMemo(() => Array.from(reportsBySku.values()).some(reportIsBusy), [reportsBySku]);
+  const anyBusy = useMemo(() => Array.from(reportsBySku.values()).some(reportItemInProgress), [reportsBySku]);
   const latestResearch = useRef(() => loadResearch(uuid));
   latestResearch.current = () => loadResearch(uuid);
   useEffect(() => {

@@ -1,9 +1,10 @@
 // Research products an answer recommends, each with the live status of its report.
 import { CircleAlertIcon, FileTextIcon, SparklesIcon } from 'lucide-react';
 import { sendPageEvent } from '../lib/pageEvents';
+import { reportItemOpens } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { cn } from '../lib/utils';
-import { openableReportStatus, reportOpens } from './format';
+import { openableReportStatus } from './format';
 import { Spinner } from './Spinner';
 import type { RecommendedProduct, ReportItem } from './types';
 
@@ -52,7 +53,7 @@ function ProductBlock({
   onOpenReport?: (report: ReportItem) => void;
 }) {
   const box = 'flex w-full items-start justify-between gap-3 rounded-lg border px-3 py-2.5 text-left text-sm';
-  if (reportOpens(report) && onOpenReport) {
+  if (report && reportItemOpens(report) && onOpenReport) {
     const status = openableReportStatus(report);
     return (
       <button type="button" className={cn(box, 'bg-card hover:bg-muted')} onClick={() => onOpenReport(report)}>

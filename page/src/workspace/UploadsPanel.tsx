@@ -12,6 +12,7 @@ import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn } from '../lib/utils';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
+import { SavedTo } from '../lib/ui/saved-to';
 import { DocumentDetailsPopover } from './DocumentDetailsPopover';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 import {
@@ -19,7 +20,6 @@ import {
   documentShownName,
   failureLines,
   formatFileSize,
-  savedPathTail,
   uploadProgressLine,
 } from './format';
 import { PanelHeader } from './PanelHeader';
@@ -219,11 +219,3 @@ function DocumentRow({
   );
 }
 
-/** Where a downloaded original went. */
-export function SavedTo({ path }: { path: string }) {
-  return (
-    <p className="text-muted-foreground m-0 truncate text-xs" title={path}>
-      {`Saved to ${savedPathTail(path)}`}
-    </p>
-  );
-}

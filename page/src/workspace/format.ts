@@ -40,24 +40,6 @@ export function pendingStatusLine(projectName: string, retrieval: number | null)
   return `Found ${plural(retrieval, 'passage')} — writing it up…`;
 }
 
-/** A report the chat keeps polling for. */
-export function reportIsBusy(report: ReportItem): boolean {
-  if (report.status === 'running' || report.status === 'finalizing') return true;
-  if (report.status !== 'complete') return false;
-  return report.summaryStatus === 'running' || report.summaryStatus === 'pending' || report.indexState === 'indexing';
-}
-
-/** Whether a recommended product's block opens its report. */
-export function reportOpens(report: ReportItem | undefined): report is ReportItem {
-  if (!report) return false;
-  return (
-    report.status === 'complete' ||
-    report.status === 'failed' ||
-    report.status === 'finalizing' ||
-    (report.status === 'running' && report.hasComparables === true)
-  );
-}
-
 export type ReportStatusKind = 'failed' | 'busy' | 'view';
 /** The status of an openable report: what it reads and how it is drawn. */
 export function openableReportStatus(report: ReportItem): { kind: ReportStatusKind; label: string } {
@@ -131,7 +113,6 @@ export const failureLines = (failures: readonly { name: string; error: string }[
   failures.map((f) => `${f.name}: ${f.error}`).join('\n');
 
 /** The last two parts of a saved path, for "Saved to …". */
-export const savedPathTail = (path: string) => path.split(/[/\\]/).slice(-2).join('/');
 
 /** The status line of a document's details. */
 export function documentDetailsLine(doc: UploadedDocument, phase: DocumentPhase): string {

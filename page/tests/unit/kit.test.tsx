@@ -7,6 +7,7 @@ import { AlertDialog, AlertDialogContent, AlertDialogFooter, AlertDialogTitle } 
 import { ConfirmDialog } from '../../src/lib/ui/confirm-dialog';
 import { ErrorLine } from '../../src/lib/ui/error-line';
 import { Item } from '../../src/lib/ui/item';
+import { SavedTo } from '../../src/lib/ui/saved-to';
 import { Alert } from '../../src/lib/ui/alert';
 import { TabsList, Tabs } from '../../src/lib/ui/tabs';
 
@@ -86,6 +87,15 @@ describe('UI kit', () => {
     expect(line.className).toContain('text-destructive');
     expect(line.className).toContain('text-xs');
     expect(line.className).not.toMatch(/\btext-sm\b/);
+  });
+
+  it.each([
+    ['/home/ada/Downloads/Profile.docx', 'Saved to Downloads/Profile.docx'],
+    ['C:\\Users\\ada\\Profile.pdf', 'Saved to ada/Profile.pdf'],
+    ['Profile.md', 'Saved to Profile.md'],
+  ])('SavedTo shows %j as %j, the whole path as its tooltip', (path, line) => {
+    render(<SavedTo path={path} />);
+    expect(screen.getByText(line).getAttribute('title')).toBe(path);
   });
 
   it('AlertDialogContent carries its size for the narrow layout', () => {

@@ -3,14 +3,12 @@ import {
   comparableStatusCell,
   comparablesNeedPoll,
   hasReportTools,
-  isItemInProgress,
   listNeedsPoll,
   reportStatusCell,
   rowOpens,
   rowTooltip,
-  shortSavedPath,
 } from '../../../src/research/panelStatus';
-import type { ReportItem } from '../../../src/lib/researchRecords';
+import { reportItemInProgress, type ReportItem } from '../../../src/lib/researchRecords';
 
 const item = (fields: Partial<ReportItem>): ReportItem => ({ uuid: 'r1', cuid: 'c1', name: 'Profile', ...fields });
 
@@ -52,7 +50,7 @@ describe('poll conditions', () => {
     [{ status: 'pending' }, false],
     [{ status: 'awaiting_selection' }, false],
     [{ status: 'failed', summaryStatus: 'pending' }, false],
-  ])('%j in progress: %s', (fields, busy) => expect(isItemInProgress(item(fields))).toBe(busy));
+  ])('%j in progress: %s', (fields, busy) => expect(reportItemInProgress(item(fields))).toBe(busy));
 
   it('polls a list while any item is in progress, never an unknown list', () => {
     expect(listNeedsPoll(null)).toBe(false);
@@ -101,10 +99,4 @@ describe('rows', () => {
     expect(cell.kind).toBe(kind);
     expect('text' in cell ? cell.text : undefined).toBe(text);
   });
-
-  it.each([
-    ['/home/ada/Downloads/Profile.docx', 'Downloads/Profile.docx'],
-    ['C:\\Users\\ada\\Profile.pdf', 'ada/Profile.pdf'],
-    ['Profile.md', 'Profile.md'],
-  ])('saved path %j reads %j', (path, short) => expect(shortSavedPath(path)).toBe(short));
 });

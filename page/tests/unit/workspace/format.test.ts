@@ -14,9 +14,6 @@ import {
   openableReportStatus,
   pendingStatusLine,
   readyToWriteText,
-  reportIsBusy,
-  reportOpens,
-  savedPathTail,
   sectionSourceTitles,
   uploadProgressLine,
 } from '../../../src/workspace/format';
@@ -109,15 +106,6 @@ describe('status lines', () => {
     expect(openableReportStatus(report(fields)).label).toBe(label);
   });
 
-  it('opens running reports only with comparables, and polls busy ones', () => {
-    expect(reportOpens(report({ status: 'running' }))).toBe(false);
-    expect(reportOpens(report({ status: 'running', hasComparables: true }))).toBe(true);
-    expect(reportOpens(report({ status: 'awaiting_selection' }))).toBe(false);
-    expect(reportOpens(undefined)).toBe(false);
-    expect([report({ status: 'running' }), report({ summaryStatus: 'running' }), report({ indexState: 'indexing' })].every(reportIsBusy)).toBe(true);
-    expect(reportIsBusy(report({ status: 'failed', indexState: 'indexing' }))).toBe(false);
-  });
-
   const now = new Date(2026, 11, 17, 15, 0);
   const today = new Date(2026, 11, 17, 9, 5).toISOString();
   const todayTime = new Date(today).toLocaleTimeString(undefined, { hour: 'numeric', minute: '2-digit' });
@@ -162,8 +150,6 @@ describe('status lines', () => {
     expect(uploadProgressLine({ name: 'a.pdf', phase: 'uploading', index: 2, total: 3 })).toBe('Uploading a.pdf (3/3)');
     expect(uploadProgressLine({ name: 'a.pdf', phase: 'finalizing', index: 0, total: 1 })).toBe('Saving a.pdf');
     expect(failureLines([{ name: 'a', error: 'x' }, { name: 'b', error: 'y' }])).toBe('a: x\nb: y');
-    expect(savedPathTail('/home/ada/Downloads/memo.pdf')).toBe('Downloads/memo.pdf');
-    expect(savedPathTail('C:\\Users\\ada\\memo.pdf')).toBe('ada/memo.pdf');
     expect(mimeTypeLabel('application/pdf')).toBe('PDF');
   });
 
