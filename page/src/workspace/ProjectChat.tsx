@@ -13,6 +13,7 @@ import {
   type ReactNode,
 } from 'react';
 import { errorText } from '../lib/bridge';
+import { dayTimeLabel } from '../lib/dayTime';
 import { renderMarkdown } from '../lib/markdown';
 import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { projectChatHistory, projectProductRemove, projectProducts, projectReports, projectRun } from '../lib/nativeApi';
@@ -24,7 +25,7 @@ import { Button } from '../lib/ui/button';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { chatSendSnapshot, sendProjectChat, subscribeChatSend } from './chatSend';
-import { chatTimeLabel, failureLines, groupCitations, pendingStatusLine } from './format';
+import { failureLines, groupCitations, pendingStatusLine } from './format';
 import { pickAndUploadDocuments } from './pickAndUploadDocuments';
 import { RecommendedProducts } from './RecommendedProducts';
 import { isRunnable, RunAllDialog } from './RunAllDialog';
@@ -45,7 +46,7 @@ const PRODUCTS_POLL_MS = 6000;
 export const BUSY_ELSEWHERE = 'Another project’s answer is still being written — you can send once it is done.';
 
 export function TurnTime({ createdAt, align }: { createdAt?: string | null; align: 'start' | 'end' }) {
-  const label = chatTimeLabel(createdAt);
+  const label = dayTimeLabel(createdAt);
   if (!label || !createdAt) return null;
   return (
     <div

@@ -1,20 +1,6 @@
 // Texts the workspace derives from service records: times, sizes, phases and status lines.
+import { dayTimeLabel } from '../lib/dayTime';
 import type { ArtifactSection, ChatCitation, ChatSource, ReportItem, UploadedDocument } from './types';
-
-const timeOnly = (date: Date) => date.toLocaleTimeString(undefined, { hour: 'numeric', minute: '2-digit' });
-
-/** The time alone for today, else "<short month> <day> at <time>"; null for a missing or unreadable date. */
-export function dayTimeLabel(iso: string | null | undefined, now: Date = new Date()): string | null {
-  if (!iso) return null;
-  const date = new Date(iso);
-  if (Number.isNaN(date.getTime())) return null;
-  const today =
-    date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth() && date.getDate() === now.getDate();
-  if (today) return timeOnly(date);
-  return `${date.toLocaleDateString(undefined, { month: 'short', day: 'numeric' })} at ${timeOnly(date)}`;
-}
-export const chatTimeLabel = dayTimeLabel;
-export const artifactTimeLabel = dayTimeLabel;
 
 /** Cited passages grouped by document (or by title when a passage has no document), first seen first. */
 export function groupCitations(citations: readonly ChatCitation[] | null | undefined): ChatSource[] {
@@ -136,7 +122,7 @@ export function artifactStatusLine(
   sectionKey: string | null | undefined,
   now: Date = new Date(),
 ): string {
-  const time = artifactTimeLabel(artifact.generatedAt, now);
+  const time = dayTimeLabel(artifact.generatedAt, { now });
   switch (artifact.status) {
     case 'generating':
       return sectionKey ? `Writing ${sectionKey.replace(/-/g, ' ')}…` : 'Writing…';

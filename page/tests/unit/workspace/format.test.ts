@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import {
   artifactMarkdownFile,
   artifactStatusLine,
-  dayTimeLabel,
   documentDetailsLine,
   documentPhase,
   failureLines,
@@ -121,13 +120,6 @@ describe('status lines', () => {
     [{ status: 'complete', generatedAt: today }, null, `Written · ${todayTime}`],
   ])('artifact %j (section %s) reads %s', (artifact, section, line) => {
     expect(artifactStatusLine(artifact, section, now)).toBe(line);
-  });
-
-  it('labels other days with the month and day', () => {
-    const label = dayTimeLabel(new Date(2026, 10, 3, 9, 5).toISOString(), now);
-    expect(label).toMatch(/ at /);
-    expect(dayTimeLabel(null, now)).toBeNull();
-    expect(dayTimeLabel('not a date', now)).toBeNull();
   });
 
   it.each([

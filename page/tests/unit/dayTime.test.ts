@@ -1,12 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { noteTime } from '../../../src/home/noteTime';
+import { dayTimeLabel } from '../../src/lib/dayTime';
 
 // Berlin keeps daylight-saving time: clocks go 02:00 -> 03:00 on 29 March 2026 and 03:00 -> 02:00 on 25 October.
 const zone = { locale: 'en-US', timeZone: 'Europe/Berlin' };
 const at = (iso: string) => new Date(iso);
 const plain = (text: string) => text.replace(/\s/g, ' ');
 
-describe('noteTime', () => {
+describe('dayTimeLabel', () => {
   it.each([
     ['missing', undefined, '2026-12-17T15:00:00+01:00', ''],
     ['empty', '', '2026-12-17T15:00:00+01:00', ''],
@@ -22,6 +22,6 @@ describe('noteTime', () => {
     ['fall back: the second 02:30', '2026-10-25T02:30:00+01:00', '2026-10-25T23:30:00+01:00', '2:30 AM'],
     ['fall back: 25 hours earlier is the day before', '2026-10-24T23:30:00+02:00', '2026-10-25T23:30:00+01:00', 'Oct 24 at 11:30 PM'],
   ])('%s', (_, createdAt, now, expected) => {
-    expect(plain(noteTime(createdAt, { ...zone, now: at(now) }))).toBe(expected);
+    expect(plain(dayTimeLabel(createdAt, { ...zone, now: at(now) }))).toBe(expected);
   });
 });

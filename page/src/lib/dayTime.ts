@@ -9,12 +9,13 @@ const dayKey = (date: Date, timeZone: string | undefined) =>
   new Intl.DateTimeFormat('en-US', { timeZone, year: 'numeric', month: '2-digit', day: '2-digit' }).format(date);
 
 /**
- * A note's time line: the time alone for a note of today's local calendar day, otherwise the short
- * month, the day, " at " and the time. Empty for a missing or unreadable date.
+ * When something happened, as notes, chat turns and documents show it: the time alone for today's
+ * local calendar day, otherwise the short month, the day, " at " and the time. Empty for a missing or
+ * unreadable date.
  */
-export function noteTime(createdAt: string | null | undefined, options: ClockOptions = {}): string {
-  if (!createdAt) return '';
-  const date = new Date(createdAt);
+export function dayTimeLabel(iso: string | null | undefined, options: ClockOptions = {}): string {
+  if (!iso) return '';
+  const date = new Date(iso);
   if (Number.isNaN(date.getTime())) return '';
   const { now = new Date(), locale, timeZone } = options;
   const time = date.toLocaleTimeString(locale, { hour: 'numeric', minute: '2-digit', timeZone });
