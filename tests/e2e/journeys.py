@@ -61,35 +61,11 @@ class Journey:
 
     # What the user does ---------------------------------------------------------------------------
 
-    def _click_fresh(self, find, limit, gone_is_done=False, act=lambda element: element.click()):
-        """Clicks (or does `act` to) what `find(limit)` gives. React may replace the element between
-        finding and clicking ("stale element"): then it is found again and clicked. With `gone_is_done`,
-        an element that no longer shows after a stale click counted as clicked (a button that closes
-        its dialog)."""
-        for _ in range(3):
-            try:
-                act(find(limit))
-                return
-            except webdriver.WebDriverError as failure:
-                if "stale element" not in str(failure):
-                    raise
-            if gone_is_done:
-                try:
-                    find(2)
-                except webdriver.WebDriverError:
-                    return
-        act(find(limit))
-
     def click(self, css, limit=LIMIT):
-        self._click_fresh(lambda wait: self.session.wait_for_element(css, wait), limit)
+        self.session.click(css, limit)
 
     def click_text(self, text, selector="button, a, [role=menuitem], [role=tab]", limit=LIMIT):
-        for attempt in range(3):
-            try:
-                return self.session.click_text(text, selector, limit)
-            except webdriver.WebDriverError as failure:
-                if "stale element" not in str(failure) or attempt == 2:
-                    raise
+        self.session.click_text(text, selector, limit)
 
     def click_matching(self, pattern, selector="button", limit=LIMIT, gone_is_done=False):
         """Clicks the first visible, enabled `selector` whose trimmed text matches the regular expression."""
@@ -100,16 +76,16 @@ class Journey:
                 "  (e) => re.test(e.textContent.trim()) && e.getClientRects().length > 0 && !e.disabled) || null;",
                 selector, pattern), wait, f"{selector} matching {pattern!r}")
             return webdriver.Element(self.session, found[webdriver.ELEMENT])
-        self._click_fresh(find, limit, gone_is_done)
+        self.session.act_on(find, limit, gone_is_done=gone_is_done)
 
     def click_script(self, script, what, limit=LIMIT):
         """Clicks the element `script` returns, once it returns one."""
-        self._click_fresh(lambda wait: webdriver.Element(self.session, self.session.wait_for(
+        self.session.act_on(lambda wait: webdriver.Element(self.session, self.session.wait_for(
             lambda: self.session.execute(script), wait, what)[webdriver.ELEMENT]), limit)
 
     def type_into(self, css, text, limit=LIMIT):
-        self._click_fresh(lambda wait: self.session.wait_for_element(css, wait), limit,
-                          act=lambda element: element.send_keys(text))
+        self.session.act_on(lambda wait: self.session.wait_for_element(css, wait), limit,
+                            act=lambda element: element.send_keys(text))
 
     def settle(self):
         """Waits until the view stops changing (a scroller finishing its scroll, say)."""
@@ -248,9 +224,11 @@ def research_run(j):
     j.wait_text("Ready to run", "[role=dialog]")
     j.click_matching(r"^Run \d+ Agents?$", "[role=dialog] button", gone_is_done=True)
     j.wait_gone("[role=dialog]")
-    j.wait_text("Peer comparison", PANEL)
-    check("research: the comparison runs after the review",
-          j.session.execute(f"return !!document.querySelector('{PANEL} [data-status=running]')"))
+    # Its row shows from the review on (awaiting the selection): only its status tells it runs.
+    running = (f"return [...document.querySelectorAll('{PANEL} [data-status=running]')]"
+               ".some((row) => row.innerText.includes('Peer comparison'));")
+    check("research: the comparison runs after the review", j.eventually(lambda: j.session.execute(running)),
+          j.visible_text(PANEL))
 
 
 def report(j):
@@ -448,6 +426,7 @@ def written_document(j):
 
 def note_from_selection(j):
     # The last answer of the chat (the chat journey's, or the sample history's).
+    open_project(j, "Northwind Logistics")
     region = '[data-slot=project-chat] [data-note-source=chat]'
     j.session.wait_for_element(region)
     j.session.execute(f"const r = document.querySelectorAll('{region}'); r[r.length - 1].scrollIntoView({{block: 'center'}});")

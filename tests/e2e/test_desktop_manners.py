@@ -104,7 +104,9 @@ def main(build):
             same = session.execute("return window.__sameDocument === true && !sessionStorage.getItem('probe-unloaded')")
             check("F5 and Ctrl+R do not reload the page", same)
             check("the keys still reach the page", {"F5", "r", "R"} <= set(keys), keys)
-            session.screenshot(os.path.join(work, "manners.png"))
+            results = os.path.join(build, "test-results")
+            os.makedirs(results, exist_ok=True)
+            session.screenshot(os.path.join(results, "desktop-manners.png"))
     return exit_status()
 
 

@@ -11,6 +11,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from checks import check, exit_status  # noqa: E402
+import webdriver  # noqa: E402
 
 NOTICE = "signed in for this session only"
 
@@ -41,9 +42,19 @@ def main(build):
         with desktop.AppUnderTest(build, work, keyring=False) as app:
             session = app.session
             session.wait_for_text("Sign in with browser")
-            app.sign_in()
-            check("the signed-in frame opens", True)
-            shown = session.wait_for_text(NOTICE)
+            failure = ""
+            try:
+                app.sign_in()  # waits for the frame's primary navigation
+            except desktop.SetupError as error:
+                failure = error
+            framed = session.find('nav[aria-label="Primary"]') is not None
+            check("the signed-in frame opens", framed, failure)
+            if not framed:
+                return exit_status()
+            try:
+                shown = session.wait_for_text(NOTICE)
+            except webdriver.WebDriverError:
+                shown = False
             check("the user is told the session lasts for this run only", shown)
             count = session.execute("return document.body.innerText.split(arguments[0]).length - 1", NOTICE)
             check("once", count == 1, count)

@@ -78,7 +78,7 @@ def run_step(app, step):
     if kind == "sign_in":
         app.sign_in()
     elif kind == "click":
-        session.wait_for_element(step[1]).click()
+        session.click(step[1])
     elif kind == "click_text":
         session.click_text(step[1], step[2])
     elif kind == "wait_text":

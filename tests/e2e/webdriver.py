@@ -69,6 +69,9 @@ class Element:
     def rect(self):
         return self.session._call("GET", f"/element/{self.id}/rect")
 
+    def enabled(self):
+        return self.session._call("GET", f"/element/{self.id}/enabled")
+
 
 class Session:
     def __init__(self, driver_url, session_id):
@@ -131,6 +134,29 @@ class Session:
         script = "return document.body && document.body.innerText.includes(arguments[0]);"
         return self.wait_for(lambda: self.execute(script, text), limit, f"text {text!r}")
 
+    def act_on(self, find, limit=30, act=Element.click, gone_is_done=False):
+        """Does `act` (a click) to what `find(wait)` gives, once it is enabled. The page may replace the
+        element between finding and acting ("stale element"): then it is found again. With `gone_is_done`,
+        an element that no longer shows after a stale click counts as clicked (a button that closes its
+        dialog)."""
+        for attempt in range(4):
+            try:
+                element = find(limit)
+                self.wait_for(element.enabled, limit, "the element to be enabled")
+                return act(element)
+            except WebDriverError as failure:
+                if "stale element" not in str(failure) or attempt == 3:
+                    raise
+            if gone_is_done:
+                try:
+                    find(2)
+                except WebDriverError:
+                    return None
+
+    def click(self, css, limit=30):
+        """Clicks the first element matching `css`."""
+        self.act_on(lambda wait: self.wait_for_element(css, wait), limit)
+
     def click_text(self, text, selector="button, a, [role=menuitem], [role=tab]", limit=30):
         """Clicks the first visible element matching `selector` whose text is `text` (trimmed), else the
         one around a text node that says exactly `text` (a menu item "Billing" with its balance beside)."""
@@ -145,8 +171,8 @@ class Session:
               if (target && visible(target)) return target;
             }
             return null;"""
-        found = self.wait_for(lambda: self.execute(script, selector, text), limit, f"{selector} {text!r}")
-        Element(self, found[ELEMENT]).click()
+        self.act_on(lambda wait: Element(self, self.wait_for(
+            lambda: self.execute(script, selector, text), wait, f"{selector} {text!r}")[ELEMENT]), limit)
 
     def settle(self):
         """Waits two animation frames, so a screenshot shows what the page last rendered."""

@@ -33,16 +33,20 @@ def answer_file_chooser(known, path, limit=30):
     window = wait_for_new_window(known, limit)
     if window is None:
         return False
-    xdotool("windowfocus", "--sync", window)
     time.sleep(0.3)  # the chooser takes its first keys only once it has mapped its location field
-    xdotool("key", "--window", window, "ctrl+l")
-    xdotool("key", "--clearmodifiers", "ctrl+a")
-    xdotool("type", "--delay", "5", path)
-    # The location field may still be completing the path: Enter again until the chooser closes.
+    # Keys sent before that are lost, so each round types the whole path again. Within a round the
+    # location field may take the first Enter to complete the path: a second one answers.
     deadline = time.monotonic() + limit
     while window in app_windows() and time.monotonic() < deadline:
-        xdotool("key", "Return")
-        closing = time.monotonic() + 3
-        while window in app_windows() and time.monotonic() < closing:
-            time.sleep(0.1)
+        xdotool("windowfocus", "--sync", window)
+        xdotool("key", "--window", window, "ctrl+l")
+        xdotool("key", "--clearmodifiers", "ctrl+a")
+        xdotool("type", "--delay", "5", path)
+        for _ in range(2):
+            xdotool("key", "Return")
+            closing = time.monotonic() + 3
+            while window in app_windows() and time.monotonic() < closing:
+                time.sleep(0.1)
+            if window not in app_windows():
+                break
     return window not in app_windows()
