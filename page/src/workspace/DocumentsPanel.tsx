@@ -87,10 +87,9 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
   const latestLoad = useRef(load);
   latestLoad.current = load;
 
-  // Opening or closing a document does not reload the list: a document gone meanwhile closes itself.
   useEffect(() => {
     load();
-  }, [load]);
+  }, [load, selectedCuid]);
 
   useEffect(() => {
     setArtifacts([]);

@@ -183,21 +183,6 @@ describe('DocumentsPanel', () => {
     expect((screen.getByRole('button', { name: 'New' }) as HTMLButtonElement).disabled).toBe(true);
   });
 
-  it('does not reload its list when a document is opened or closed', async () => {
-    const bridge = installFakeBridge()
-      .on('artifacts_list', { artifacts: [{ cuid: 'a1', title: 'Memo', status: 'complete' }] })
-      .on('project_reports', { items: [] })
-      .on('documents_list', { documents: [READY] });
-    const panel = (selectedCuid: string | null) => (
-      <DocumentsPanel projectUuid="p1" selectedCuid={selectedCuid} onOpen={() => undefined} onGone={() => undefined} />
-    );
-    const view = render(panel(null));
-    await screen.findByText('Memo');
-    view.rerender(panel('a1'));
-    view.rerender(panel(null));
-    expect(bridge.commands().filter((cmd) => cmd === 'artifacts_list')).toHaveLength(1);
-  });
-
   it('reloads on "project:document-created" for its own project only', async () => {
     const bridge = installFakeBridge()
       .on('artifacts_list', { artifacts: [] })
