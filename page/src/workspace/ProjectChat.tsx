@@ -211,6 +211,13 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
       await projectRun(projectUuid);
       if (currentProject.current === projectUuid) {
         setResearchStarted(true);
+        projectProducts(projectUuid).then(
+          (answer) => {
+            const list = (answer as { products?: ProjectProduct[] } | null)?.products;
+            if (currentProject.current === projectUuid && Array.isArray(list)) setProducts(list);
+          },
+          () => undefined,
+        );
         setRunOpen(false);
       }
       sendPageEvent('project:research-started', projectUuid);

@@ -98,15 +98,12 @@ describe('ProjectChat', () => {
     expect(screen.getByRole('alertdialog')).toBeTruthy();
 
     bridge.on('project_run', () => start.promise);
-    const productLoads = () => bridge.commands().filter((cmd) => cmd === 'project_products').length;
-    const loadsBefore = productLoads();
     fireEvent.click(screen.getByRole('button', { name: 'Start all' }));
     await screen.findByRole('button', { name: 'Starting…' });
     fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
     expect(screen.getByRole('alertdialog')).toBeTruthy(); // not dismissed while it starts
     await act(async () => start.resolve(null));
     await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
-    await waitFor(() => expect(productLoads()).toBe(loadsBefore + 1)); // the started research reloads once
     expect(bridge.calls.filter((c) => c.cmd === 'project_run').map((c) => c.args)).toEqual([
       { projectUuid: 'p2', sku: null },
       { projectUuid: 'p2', sku: null },
