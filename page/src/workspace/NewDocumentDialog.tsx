@@ -2,13 +2,12 @@
 import { FileTextIcon, SparklesIcon } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { errorText } from '../lib/bridge';
-import { artifactCreate } from '../lib/nativeApi';
+import { artifactCreate, artifactTemplates } from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { Spinner } from './Spinner';
-import { loadArtifactTemplates } from './templates';
 import type { ArtifactTemplate } from './types';
 
 interface Props {
@@ -31,10 +30,13 @@ export function NewDocumentDialog({ open, onOpenChange, projectUuid, onCreated }
       return;
     }
     setError(null);
-    loader.run(loadArtifactTemplates, {
-      onValue: (list) => {
-        setTemplates(list);
-        setChosen((before) => before ?? list[0]?.cuid ?? null);
+    setTemplates(null);
+    loader.run(() => artifactTemplates(), {
+      onValue: (answer) => {
+        const list = (answer as { templates?: ArtifactTemplate[] } | null)?.templates;
+        const shown = Array.isArray(list) ? list : [];
+        setTemplates(shown);
+        setChosen((before) => before ?? shown[0]?.cuid ?? null);
       },
       onError: setError,
     });

@@ -3,8 +3,6 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { UploadsPanel } from '../../../src/workspace/UploadsPanel';
 import { DocumentsPanel } from '../../../src/workspace/DocumentsPanel';
 import { DocumentSummaryView } from '../../../src/workspace/DocumentSummaryView';
-import { NewDocumentDialog } from '../../../src/workspace/NewDocumentDialog';
-import { resetArtifactTemplates } from '../../../src/workspace/templates';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
@@ -118,27 +116,7 @@ describe('DocumentSummaryView', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Download' }));
     await screen.findByText('Saved to Downloads/Q3 report.pdf');
     expect(screen.queryByText('disk full')).toBeNull();
-    expect(bridge.calls.find((c) => c.cmd === 'documents_download')?.args).toEqual({
-      projectUuid: 'p1',
-      cuid: 'd1',
-      fileName: 'Q3 report',
-    });
-  });
-});
-
-describe('NewDocumentDialog', () => {
-  it('asks for the templates once a session, not on every open', async () => {
-    resetArtifactTemplates();
-    const bridge = installFakeBridge().on('artifact_templates', { templates: [{ cuid: 't1', sku: 'memo', name: 'Memo' }] });
-    const dialog = (open: boolean) => (
-      <NewDocumentDialog open={open} onOpenChange={() => undefined} projectUuid="p1" onCreated={() => undefined} />
-    );
-    const view = render(dialog(true));
-    await screen.findByRole('radio', { name: 'Memo' });
-    view.rerender(dialog(false));
-    view.rerender(dialog(true));
-    await screen.findByRole('radio', { name: 'Memo' });
-    expect(bridge.commands().filter((cmd) => cmd === 'artifact_templates')).toHaveLength(1);
+    expect(bridge.calls.find((c) => c.cmd === 'documents_download')?.args).toEqual({ projectUuid: 'p1', cuid: 'd1', fileName: 'Q3 report' });
   });
 });
 
