@@ -31,7 +31,7 @@ import { RecommendedProducts } from './RecommendedProducts';
 import { isRunnable, RunAllDialog } from './RunAllDialog';
 import { SourceList } from './SourceList';
 import { Spinner } from './Spinner';
-import { SuggestedDocument } from './SuggestedDocument';
+import { SuggestedDocument, type StartedDocument } from './SuggestedDocument';
 import type { ChatSource, ChatTurn, ProjectProduct, ReportItem } from './types';
 import { useThrottledMarkdown } from './useThrottledMarkdown';
 
@@ -73,6 +73,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const [removing, setRemoving] = useState<string | null>(null);
   const [uploading, setUploading] = useState(false);
   const [uploadError, setUploadError] = useState<string | null>(null);
+  const [startedDocs, setStartedDocs] = useState<Map<string, StartedDocument>>(new Map());
   const currentProject = useRef(uuid);
   currentProject.current = uuid;
   const isCurrent = useCallback((projectUuid: string) => currentProject.current === projectUuid, []);
@@ -385,7 +386,8 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                           <SuggestedDocument
                             suggestion={turn.suggestedDocument}
                             projectUuid={uuid}
-                            turnCuid={turn.cuid}
+                            started={startedDocs.get(turn.cuid)}
+                            onStarted={(doc) => setStartedDocs((map) => new Map(map).set(turn.cuid, doc))}
                             onOpenArtifact={onOpenArtifact}
                             isCurrentProject={isCurrent}
                           />

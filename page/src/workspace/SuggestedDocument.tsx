@@ -1,6 +1,6 @@
 // A document an answer suggests writing: start it (create + seed its briefing), then view it.
 import { FileTextIcon, SparklesIcon } from 'lucide-react';
-import { useCallback, useState, useSyncExternalStore } from 'react';
+import { useState } from 'react';
 import { errorText } from '../lib/bridge';
 import { artifactBrief, artifactCreate } from '../lib/nativeApi';
 import { sendPageEvent } from '../lib/pageEvents';
@@ -14,34 +14,17 @@ export interface StartedDocument {
   title: string;
 }
 
-// The documents started from suggestions, by the answer that suggested them, for the page session: the
-// chat is unmounted while a document is open, and back in it the suggestion must not offer a second start.
-const startedByTurn = new Map<string, StartedDocument>();
-const listeners = new Set<() => void>();
-function subscribeStarted(listener: () => void) {
-  listeners.add(listener);
-  return () => {
-    listeners.delete(listener);
-  };
-}
-function markStarted(turnCuid: string, document: StartedDocument) {
-  startedByTurn.set(turnCuid, document);
-  for (const listener of Array.from(listeners)) listener();
-}
-
 interface Props {
   suggestion: SuggestedDocumentInfo;
   projectUuid: string | undefined;
-  /** The answer that made the suggestion. */
-  turnCuid: string;
+  started: StartedDocument | undefined;
+  onStarted: (document: StartedDocument) => void;
   onOpenArtifact?: (cuid: string) => void;
   /** Whether the chat still shows the project the start was made for. */
   isCurrentProject: (projectUuid: string) => boolean;
 }
 
-export function SuggestedDocument({ suggestion, projectUuid, turnCuid, onOpenArtifact, isCurrentProject }: Props) {
-  const startedSnapshot = useCallback(() => startedByTurn.get(turnCuid), [turnCuid]);
-  const started = useSyncExternalStore(subscribeStarted, startedSnapshot, startedSnapshot);
+export function SuggestedDocument({ suggestion, projectUuid, started, onStarted, onOpenArtifact, isCurrentProject }: Props) {
   const [starting, setStarting] = useState(false);
   const [error, setError] = useState<string | null>(null);
   if (!projectUuid || !onOpenArtifact) return null;
@@ -78,7 +61,7 @@ export function SuggestedDocument({ suggestion, projectUuid, turnCuid, onOpenArt
       setStarting(false);
       return;
     }
-    markStarted(turnCuid, artifact);
+    onStarted(artifact);
     sendPageEvent('project:document-created', projectUuid);
     try {
       await artifactBrief(projectUuid, artifact.cuid, suggestion.context);

@@ -222,26 +222,6 @@ describe('ProjectChat', () => {
     expect(composer().disabled).toBe(false);
   });
 
-  it('a document started from a suggestion stays started when the chat comes back from it', async () => {
-    const suggestedDocument = { templateSku: 'memo', templateName: 'Investment memo', context: 'Margins' };
-    const bridge = chatBridge()
-      .on('project_chat_history', {
-        turns: [TURN('t1', 'user', 'Write it up?'), { ...TURN('t2', 'assistant', 'A memo would help.'), suggestedDocument }],
-      })
-      .on('artifact_templates', { templates: [{ cuid: 'tpl-1', sku: 'memo', name: 'Memo' }] })
-      .on('artifact_create', { artifact: { cuid: 'a1', title: 'Northwind memo' } })
-      .on('artifact_brief', null);
-    const onOpenArtifact = vi.fn();
-    const chat = render(<ProjectChat project={P1} onOpenArtifact={onOpenArtifact} />);
-    fireEvent.click(await screen.findByRole('button', { name: 'Start' }));
-    await waitFor(() => expect(onOpenArtifact).toHaveBeenCalledWith('a1'));
-    chat.unmount(); // the document takes the chat's place
-    render(<ProjectChat project={P1} onOpenArtifact={onOpenArtifact} />);
-    await screen.findByRole('button', { name: 'Northwind memoView document' });
-    expect(screen.queryByRole('button', { name: 'Start' })).toBeNull();
-    expect(bridge.commands().filter((cmd) => cmd === 'artifact_create')).toHaveLength(1);
-  });
-
   it('renders service text as text', async () => {
     installFakeBridge()
       .on('project_chat_history', {

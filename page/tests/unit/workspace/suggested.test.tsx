@@ -19,6 +19,7 @@ describe('SuggestedDocument', () => {
         return seeding.promise;
       });
     const onOpen = vi.fn(() => order.push('open'));
+    const onStarted = vi.fn();
     const announced = vi.fn(() => order.push('announced'));
     window.addEventListener('project:document-created', announced);
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
@@ -26,7 +27,8 @@ describe('SuggestedDocument', () => {
       <SuggestedDocument
         suggestion={SUGGESTION}
         projectUuid="p1"
-        turnCuid="t-seeded"
+        started={undefined}
+        onStarted={onStarted}
         onOpenArtifact={onOpen}
         isCurrentProject={() => true}
       />,
@@ -36,7 +38,7 @@ describe('SuggestedDocument', () => {
     await waitFor(() => expect(order).toEqual(['announced', 'seed']));
     expect(bridge.calls.find((c) => c.cmd === 'artifact_create')?.args).toEqual({ projectUuid: 'p1', templateCuid: 'tpl-1', title: null });
     expect(bridge.calls.find((c) => c.cmd === 'artifact_brief')?.args).toEqual({ projectUuid: 'p1', cuid: 'a1', message: 'Margins story' });
-    expect(screen.getByRole('button', { name: 'Northwind memoView document' })).toBeTruthy();
+    expect(onStarted).toHaveBeenCalledWith({ cuid: 'a1', title: 'Northwind memo' });
     await act(async () => seeding.reject('request failed: timed out'));
     await waitFor(() => expect(onOpen).toHaveBeenCalledWith('a1'));
     expect(order).toEqual(['announced', 'seed', 'open']);
@@ -49,7 +51,8 @@ describe('SuggestedDocument', () => {
       <SuggestedDocument
         suggestion={SUGGESTION}
         projectUuid="p1"
-        turnCuid="t-gone"
+        started={undefined}
+        onStarted={() => undefined}
         onOpenArtifact={() => undefined}
         isCurrentProject={() => true}
       />,
