@@ -22,10 +22,7 @@ interface Props {
   onGone: () => void;
 }
 
-/**
- * Progress events of one artifact, folded into streamed text per section key. A finished section keeps
- * its streamed text until the reload it asks for brings the stored text (withoutStored).
- */
+/** Progress events of one artifact, folded into streamed text per section key. */
 export function applyArtifactProgress(
   streamed: Map<string, string>,
   artifactCuid: string,
@@ -39,28 +36,19 @@ export function applyArtifactProgress(
     if (!piece) return { streamed, reload: false };
     return { streamed: new Map(streamed).set(key, (streamed.get(key) ?? '') + piece), reload: false };
   }
-  return { streamed, reload: event === 'section-done' };
-}
-
-/** The streamed text of the sections that do not have their stored text yet. */
-export function withoutStored(streamed: Map<string, string>, sections: ArtifactSection[] | null | undefined): Map<string, string> {
-  const stored = (sections ?? []).filter((section) => section.markdown != null && streamed.has(section.key));
-  if (stored.length === 0) return streamed;
-  const next = new Map(streamed);
-  for (const section of stored) next.delete(section.key);
-  return next;
+  if (event === 'section-done') {
+    if (key === null || !streamed.has(key)) return { streamed, reload: true };
+    const next = new Map(streamed);
+    next.delete(key);
+    return { streamed: next, reload: true };
+  }
+  return { streamed, reload: false };
 }
 
 export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Props) {
   const [artifact, setArtifact] = useState<Artifact | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [streamed, setStreamed] = useState<Map<string, string>>(new Map());
-  // The newest map, for the event handler to fold into and decide its reload from in one step.
-  const streamedNow = useRef(streamed);
-  const showStreamed = useCallback((next: Map<string, string>) => {
-    streamedNow.current = next;
-    setStreamed(next);
-  }, []);
   const loader = useLatestLoad();
   const shown = useRef({ projectUuid, artifactCuid });
   shown.current = { projectUuid, artifactCuid };
@@ -73,7 +61,6 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
         const found = (answer as { artifact?: Artifact } | null)?.artifact;
         if (!found || typeof found !== 'object') return;
         setArtifact(found);
-        showStreamed(withoutStored(streamedNow.current, found.sections));
         setError(null);
       },
       onError: (message) => {
@@ -81,21 +68,21 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
         else setError(message);
       },
     });
-  }, [loader, projectUuid, artifactCuid, showStreamed]);
+  }, [loader, projectUuid, artifactCuid]);
   const latestLoad = useRef(load);
   latestLoad.current = load;
 
   useEffect(() => {
     setArtifact(null);
-    showStreamed(new Map());
+    setStreamed(new Map());
     setError(null);
     load();
-  }, [load, showStreamed]);
+  }, [load]);
 
   useNativeEvent(listenArtifactProgress, (event, payload) => {
-    const step = applyArtifactProgress(streamedNow.current, shown.current.artifactCuid, event, payload);
-    if (step.streamed !== streamedNow.current) showStreamed(step.streamed);
-    if (step.reload) latestLoad.current();
+    const cuid = shown.current.artifactCuid;
+    setStreamed((map) => applyArtifactProgress(map, cuid, event, payload).streamed);
+    if (applyArtifactProgress(new Map(), cuid, event, payload).reload) latestLoad.current();
   });
 
   const write = async () => {

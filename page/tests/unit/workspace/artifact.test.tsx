@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { applyArtifactProgress, ArtifactView, withoutStored } from '../../../src/workspace/ArtifactView';
+import { applyArtifactProgress, ArtifactView } from '../../../src/workspace/ArtifactView';
 import { BriefingChat } from '../../../src/workspace/BriefingChat';
 import { onPageEvent } from '../../../src/lib/pageEvents';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
@@ -83,24 +83,13 @@ describe('artifact progress', () => {
     ['delta', { artifactCuid: 'a1', markdown: 'no key' }, 'before ', false],
     ['delta', { artifactCuid: 'a2', key: 's1', markdown: 'other' }, 'before ', false],
     ['section', { artifactCuid: 'a1', key: 's1' }, 'before ', false],
-    ['section-done', { artifactCuid: 'a1', key: 's1' }, 'before ', true],
+    ['section-done', { artifactCuid: 'a1', key: 's1' }, undefined, true],
     ['section-done', { artifactCuid: 'a1' }, 'before ', true],
     ['section-done', { artifactCuid: 'a2', key: 's1' }, 'before ', false],
   ])('%s %j', (event, payload, text, reload) => {
     const result = applyArtifactProgress(new Map([['s1', 'before ']]), 'a1', event, payload);
     expect(result.streamed.get('s1')).toBe(text);
     expect(result.reload).toBe(reload);
-  });
-
-  it('a reload drops the streamed text of the sections it brings stored text for', () => {
-    const streamed = new Map([['s1', 'streamed 1'], ['s2', 'streamed 2'], ['s3', 'streamed 3']]);
-    const sections = [
-      { key: 's1', title: 'One', status: 'done', markdown: 'stored 1' },
-      { key: 's2', title: 'Two', status: 'writing', markdown: null },
-      { key: 's3', title: 'Three', status: 'done', markdown: '' },
-    ];
-    expect([...withoutStored(streamed, sections).keys()]).toEqual(['s2']);
-    expect(withoutStored(streamed, sections.slice(1, 2))).toBe(streamed);
   });
 });
 
@@ -146,8 +135,6 @@ describe('ArtifactView', () => {
 
     // section-done starts a reload; the generation ends and starts another; the first answers last.
     emit(bridge, 'artifact:progress', { event: 'section-done', key: 's1', artifactCuid: 'a1' });
-    expect(screen.getByText('Growth is steady.')).toBeTruthy(); // not "Waiting" until the reload brings the stored text
-    expect(screen.queryByText('Waiting')).toBeNull();
     await act(async () => generation.resolve({ artifact: { cuid: 'a1' } }));
     await waitFor(() => expect(gets).toHaveLength(3));
     await act(async () => gets[2].resolve({ artifact: ARTIFACT('complete', [{ key: 's1', title: 'Thesis', status: 'done', markdown: 'Stored text.' }]) }));
