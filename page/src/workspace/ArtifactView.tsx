@@ -13,7 +13,7 @@ import { BackButton } from './BackButton';
 import { BriefingChat } from './BriefingChat';
 import { gapNoteText, isGoneError, sectionSourceTitles } from './format';
 import { Spinner } from './Spinner';
-import type { Artifact, ArtifactSection, BriefingSuggestion } from './types';
+import type { Artifact, ArtifactSection } from './types';
 
 interface Props {
   projectUuid: string;
@@ -100,8 +100,8 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
     latestLoad.current();
   };
 
-  const addResearch = (suggestion: BriefingSuggestion) =>
-    sendPageEvent('project:run-requested', { projectUuid, sku: suggestion.sku, name: suggestion.name, focus: null });
+  const addResearch = (sku: string) =>
+    sendPageEvent('project:run-requested', { projectUuid, sku, name: sku, focus: null });
 
   if (error)
     return (

@@ -19,7 +19,7 @@ interface Props {
   title: string;
   onBack: () => void;
   onWrite: (sections: unknown[] | null) => void;
-  onAddResearch: (suggestion: BriefingSuggestion) => void;
+  onAddResearch: (sku: string) => void;
 }
 
 const turnsOf = (answer: History | null) => (Array.isArray(answer?.turns) ? answer.turns : []);
@@ -142,7 +142,7 @@ export function BriefingChat({ projectUuid, artifactCuid, title, onBack, onWrite
                   <div className="text-muted-foreground text-xs">{s.why}</div>
                 </div>
                 <span title={s.orderable ? undefined : (s.blockedReason ?? undefined)}>
-                  <Button variant="outline" size="xs" disabled={!s.orderable} onClick={() => onAddResearch(s)}>
+                  <Button variant="outline" size="xs" disabled={!s.orderable} onClick={() => onAddResearch(s.sku)}>
                     <PlusIcon aria-hidden="true" />
                     Add
                   </Button>

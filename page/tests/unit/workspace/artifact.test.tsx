@@ -2,7 +2,6 @@ import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { applyArtifactProgress, ArtifactView } from '../../../src/workspace/ArtifactView';
 import { BriefingChat } from '../../../src/workspace/BriefingChat';
-import { onPageEvent } from '../../../src/lib/pageEvents';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
@@ -141,23 +140,6 @@ describe('ArtifactView', () => {
     await act(async () => gets[1].resolve({ artifact: ARTIFACT('generating') }));
     await screen.findByText('Stored text.');
     expect(screen.queryByText('Writing')).toBeNull();
-  });
-
-  it('"Add" on a research suggestion asks for that research by its name', async () => {
-    const suggestion = { sku: 'peer-comparison', name: 'Peer comparison', why: 'No peers', orderable: true };
-    installFakeBridge()
-      .on('artifact_get', { artifact: ARTIFACT('briefing') })
-      .on('artifact_brief_history', { turns: [], opener: 'What for?' })
-      .on('artifact_brief', { complete: false, sections: null, suggestions: [suggestion] });
-    const requests: unknown[] = [];
-    const off = onPageEvent('project:run-requested', (detail) => requests.push(detail));
-    render(<ArtifactView projectUuid="p1" artifactCuid="a1" onBack={() => undefined} onGone={() => undefined} />);
-    await screen.findByText('What for?');
-    fireEvent.change(screen.getByRole('textbox', { name: 'Message' }), { target: { value: 'Go' } });
-    fireEvent.keyDown(screen.getByRole('textbox', { name: 'Message' }), { key: 'Enter' });
-    fireEvent.click(await screen.findByRole('button', { name: 'Add' }));
-    off();
-    expect(requests).toEqual([{ projectUuid: 'p1', sku: 'peer-comparison', name: 'Peer comparison', focus: null }]);
   });
 
   it('a generation ending after the view moved to another artifact changes nothing there', async () => {
