@@ -46,8 +46,7 @@ export function BillingView({ onOpenProject }: BillingViewProps) {
 
   const balance = wallet?.balance;
   useEffect(() => {
-    // Only a read wallet shows the table: asking while it loads would ask twice.
-    if (status !== 'ready') return;
+    if (status === 'unavailable') return;
     morePages.cancel(); // a further page of the old list must not land on the new one
     setLoadingMore(false);
     firstPage.run(() => nativeApi.billingLedger(filter, LEDGER_PAGE_SIZE, null), {
