@@ -67,7 +67,6 @@ export function PurchaseDialog({ open, onOpenChange, publishableKey, card, onPur
       onValue: (answer) => {
         const read = quoteOf(answer);
         setQuote(read && { ...read, quantity });
-        setError(null); // an earlier quote's failure; a plans failure never gets this far
       },
       onError: setError,
     });
