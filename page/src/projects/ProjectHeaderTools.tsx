@@ -8,7 +8,7 @@ import { RemoveProjectDialog } from './RemoveProjectDialog';
 
 export interface ProjectHeaderToolsProps {
   item: Project;
-  onRemoved: (uuid: string) => void;
+  onRemoved: () => void;
 }
 
 /** The open project's tools at the end of the header row: monitors, removal, details. */
@@ -38,7 +38,7 @@ export function ProjectHeaderTools({ item, onRemoved }: ProjectHeaderToolsProps)
       >
         <PanelRightIcon />
       </Button>
-      <RemoveProjectDialog project={item} open={removeOpen} onOpenChange={setRemoveOpen} onRemoved={onRemoved} />
+      <RemoveProjectDialog project={item} open={removeOpen} onOpenChange={setRemoveOpen} onRemoved={() => onRemoved()} />
       <ProjectDetailsDrawer project={item} open={detailsOpen} onOpenChange={setDetailsOpen} />
     </div>
   );

@@ -324,8 +324,10 @@ export function ResearchPanel({
     if (product.sku) setRunRequest({ sku: product.sku, name: product.name, focus: null });
   };
 
-  // The panel hears its own event too, and reloads from it.
-  const researchStarted = () => sendPageEvent('project:research-started', projectUuid);
+  const researchStarted = () => {
+    reload();
+    sendPageEvent('project:research-started', projectUuid);
+  };
 
   // ---- view ---------------------------------------------------------------------------
 

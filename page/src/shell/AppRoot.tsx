@@ -193,7 +193,11 @@ export function AppRoot() {
     <Suspense fallback={null}>
       <views.ProjectHeaderTools
         item={openProject}
-        onRemoved={projectRemoved}
+        onRemoved={() => {
+          setRoute({ view: 'projects' });
+          raiseProjectsVersion();
+          setOutsideRemovals((n) => n + 1);
+        }}
       />
     </Suspense>
   );
