@@ -76,7 +76,7 @@ export function StripeCheckout({ publishableKey, clientSecret, ...form }: Stripe
 
 type FormProps = Omit<StripeCheckoutProps, 'publishableKey' | 'clientSecret'> & { provider: Provider | null };
 
-function StripeCheckoutForm({ provider, mode, submitLabel, cancelLabel = 'Cancel', onCancel, onSuccess }: FormProps) {
+export function StripeCheckoutForm({ provider, mode, submitLabel, cancelLabel = 'Cancel', onCancel, onSuccess }: FormProps) {
   const [submitting, setSubmitting] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const live = useRef(true);

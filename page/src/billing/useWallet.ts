@@ -31,6 +31,7 @@ function asWallet(answer: unknown): Wallet | null {
 export interface WalletState {
   wallet: Wallet | null;
   status: WalletStatus;
+  refresh: () => void;
   refreshAfterPurchase: () => void;
   refreshAfterCardSaved: () => void;
 }
@@ -106,7 +107,7 @@ export function useWallet(): WalletState {
   const refreshAfterCardSaved = useCallback(() => reread(cardChanged), [reread]);
 
   return useMemo(
-    () => ({ wallet, status, refreshAfterPurchase, refreshAfterCardSaved }),
-    [wallet, status, refreshAfterPurchase, refreshAfterCardSaved],
+    () => ({ wallet, status, refresh, refreshAfterPurchase, refreshAfterCardSaved }),
+    [wallet, status, refresh, refreshAfterPurchase, refreshAfterCardSaved],
   );
 }

@@ -45,6 +45,12 @@ export type DownloadEvent =
 /** Resolves to the available update, or null when the installed release is current. */
 export const checkForUpdate = () => invoke<AvailableUpdate | null>('plugin:updater|check', {});
 
+/** Downloads the update and keeps it (verified) on the native side for {@link installUpdate}. */
+export const downloadUpdate = (rid: number, onEvent: (event: DownloadEvent) => void) =>
+  invokeWithChannel<null>('plugin:updater|download', { rid }, (message) => onEvent(message as DownloadEvent));
+
+export const installUpdate = (rid: number) => invoke<null>('plugin:updater|install', { rid });
+
 export const downloadAndInstallUpdate = (rid: number, onEvent: (event: DownloadEvent) => void) =>
   invokeWithChannel<null>('plugin:updater|download_and_install', { rid }, (message) =>
     onEvent(message as DownloadEvent),

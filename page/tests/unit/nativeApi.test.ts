@@ -89,6 +89,8 @@ const WRAPPERS: Array<[string, () => unknown, string, Record<string, unknown>]> 
   ['restart', () => plugins.restartApp(), 'plugin:process|restart', {}],
   ['app version', () => plugins.appVersion(), 'plugin:app|version', {}],
   ['update check', () => plugins.checkForUpdate(), 'plugin:updater|check', {}],
+  ['update download', () => plugins.downloadUpdate(3, () => {}), 'plugin:updater|download', { rid: 3, onEvent: expect.any(Number) }],
+  ['update install', () => plugins.installUpdate(3), 'plugin:updater|install', { rid: 3 }],
   ['update download and install', () => plugins.downloadAndInstallUpdate(3, () => {}), 'plugin:updater|download_and_install', { rid: 3, onEvent: expect.any(Number) }],
   ['update handle close', () => plugins.closeUpdate(3), 'plugin:resources|close', { rid: 3 }],
   ['window drag', () => plugins.startWindowDragging(), 'plugin:window|start_dragging', {}],
@@ -166,10 +168,10 @@ describe('event subscriptions', () => {
 describe('call channels', () => {
   it('delivers a call’s own messages in order and settles only after the channel ends', async () => {
     const bridge = installFakeBridge();
-    bridge.on('plugin:updater|download_and_install', null);
+    bridge.on('plugin:updater|download', null);
     const seen: unknown[] = [];
     let settled = false;
-    const call = plugins.downloadAndInstallUpdate(4, (event) => seen.push(event)).then(() => (settled = true));
+    const call = plugins.downloadUpdate(4, (event) => seen.push(event)).then(() => (settled = true));
     const id = bridge.calls[0].args.onEvent;
     await Promise.resolve();
     bridge.emit('channel:message', { id: Number(id) + 1, index: 0, message: 'another call' });
