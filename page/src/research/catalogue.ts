@@ -95,10 +95,10 @@ export function normalizeStages(stages: Stage[] | null | undefined): NormalStage
   return out;
 }
 
-/** A stage named after its product shows only the rest of its name, without the separator after the product's. */
+/** A stage named after its product shows only the rest of its name. */
 export function stageDisplayName(stage: string, productName: string): string {
   if (!productName || !stage.startsWith(productName)) return stage;
-  const rest = stage.slice(productName.length).replace(/^[\s:·–—-]+/, '').trim();
+  const rest = stage.slice(productName.length).trim();
   return rest || stage;
 }
 
