@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { createMessageScrollerController } from '../../src/lib/messageScroller/controller';
 
 // jsdom lays nothing out: the items stack at ITEM px each in a viewport VIEW px tall, and the spacer is as tall
@@ -6,6 +6,14 @@ import { createMessageScrollerController } from '../../src/lib/messageScroller/c
 const ITEM = 100;
 const VIEW = 300;
 const PEEK = 64;
+
+// The controller holds timers (its autoscroll mark); each test's controllers are disposed before the
+// document goes away, so none fires into a torn-down environment.
+const mounted: { dispose(): void }[] = [];
+afterEach(() => {
+  for (const controller of mounted.splice(0)) controller.dispose();
+  document.body.replaceChildren();
+});
 
 function mount(ids: string[]) {
   const viewport = document.createElement('div');
@@ -41,6 +49,7 @@ function mount(ids: string[]) {
     defaultScrollPosition: 'last-anchor',
     scrollPreviousItemPeek: PEEK,
   });
+  mounted.push(controller);
   controller.setViewportElement(viewport);
   controller.setContentElement(content);
   controller.setSpacerElement(spacer);
