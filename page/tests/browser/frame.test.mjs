@@ -173,7 +173,7 @@ test('dark theme: the legacy primary button, the initials tile and the wordmark 
     storage: { 'tavlo.theme': 'dark' },
   });
   await page.getByRole('navigation', { name: 'Primary' }).waitFor();
-  const looks = await page.evaluate(() => {
+  const looks = await page.evaluate(async () => {
     const rgb = (text) => text.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number);
     const luminance = (c) => {
       const [r, g, b] = c.map((v) => {
@@ -195,6 +195,7 @@ test('dark theme: the legacy primary button, the initials tile and the wordmark 
     const rail = getComputedStyle(document.querySelector('aside'));
     // the wordmark under the dark filter: some pixels opaque, some cut out
     const img = document.querySelector('img[alt="Tavlo"]');
+    await img.decode(); // the rail can be drawn before its image is; a canvas copy of an undecoded one is blank
     const canvas = document.createElement('canvas');
     canvas.width = img.naturalWidth;
     canvas.height = img.naturalHeight;
