@@ -141,8 +141,16 @@ def intake(j):
     # Resolution streams its steps, then offers the companies called Northwind.
     j.wait_text("Searching company registers")
     j.shoot("resolving")
-    j.click_matching("^Northwind Logistics AB")
-    j.wait_text("Northwind Logistics AB", "main")
+    # The list moves when its turn ends (the live steps give way to the stored trail), so a click just as
+    # the rows turn pressable may land beside them: wait for the view to settle, and press again only if
+    # the pick did not become the user's turn.
+    picked = ("return [...document.querySelectorAll('main [data-scroll-anchor=true]')]"
+              ".some((e) => e.innerText.trim() === 'Northwind Logistics AB');")
+    for _ in range(3):
+        j.settle()
+        j.click_matching("^Northwind Logistics AB")
+        if j.eventually(lambda: j.session.execute(picked), limit=5):
+            break
     j.wait_text("Start Project", "main")
     j.shoot("company")
     j.click_text("Start Project")
