@@ -152,6 +152,7 @@ def intake(j):
         if j.eventually(lambda: j.session.execute(picked), limit=5):
             break
     j.wait_text("Start Project", "main")
+    j.settle()  # the card comes as its turn ends, when the view moves once more
     j.shoot("company")
     j.click_text("Start Project")
     title = "Northwind — company review"
