@@ -236,7 +236,10 @@ test('research: catalogue → run → gate → review → confirm → report wit
   await preview.getByText(PREVIEW.description).waitFor();
   await page.screenshot({ path: `${results}/research-report-dark.png` });
   await preview.getByRole('button', { name: 'Open in browser' }).click();
-  assert.deepEqual((await calls(page)).at(-1), { cmd: 'open_external', args: { url: PREVIEW.url } });
+  // the running report's list is polled meanwhile, so the open is looked for among the calls, not taken as the last
+  await page.waitForFunction(() => window.__fakeBridge.calls.some((c) => c.cmd === 'open_external'));
+  const opened = (await calls(page)).filter((c) => c.cmd === 'open_external');
+  assert.deepEqual(opened, [{ cmd: 'open_external', args: { url: PREVIEW.url } }]);
 
   await panel.getByRole('button', { name: 'Add' }).click();
   await catalogue.getByText('Already run').waitFor();
