@@ -126,8 +126,8 @@ Result<std::string> install_update_package(const InstallLayout& layout, const Se
         remove_quietly(archive);
     };
 
-    // The archive only feeds tar and is removed right after, so it is not flushed; what must survive
-    // a power cut is the unpacked version, flushed below before `current` names it.
+    // The archive only feeds tar and is removed with the staging folder; what must survive a power
+    // cut is the unpacked version, flushed below before `current` names it.
     if (auto written = write_file_replacing(archive.string(), package); !written) {
         cleanup();
         return fail("cannot write " + archive.string() + ": " + written.release_error().text);

@@ -1,11 +1,11 @@
 import type { MouseEvent } from 'react';
 import { PencilIcon, Trash2Icon } from 'lucide-react';
+import { dayTimeLabel } from '../lib/dayTime';
 import { NoteSourceIcon } from '../lib/noteCapture/noteSources';
 import type { Note } from '../lib/types';
 import { nonEmptyText } from '../lib/utils';
 import { Button } from '../lib/ui/button';
 import { noteLabel } from './noteLabel';
-import { dayTimeLabel } from '../lib/dayTime';
 
 export interface NoteRowProps {
   note: Note;

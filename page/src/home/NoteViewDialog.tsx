@@ -1,11 +1,11 @@
 import { PencilIcon } from 'lucide-react';
+import { dayTimeLabel } from '../lib/dayTime';
 import { NoteSourceIcon } from '../lib/noteCapture/noteSources';
 import type { Note } from '../lib/types';
 import { nonEmptyText } from '../lib/utils';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { noteLabel } from './noteLabel';
-import { dayTimeLabel } from '../lib/dayTime';
 
 export interface NoteViewDialogProps {
   /** The dialog is open while a note is given. */

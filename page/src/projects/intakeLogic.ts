@@ -1,5 +1,6 @@
 // The conversation's rules that need no screen: the automatic interview answers, the plan, what a
 // resolution answer adds to the conversation, the project drafts and the edits of the plan.
+import { isObject } from '../lib/utils';
 import type {
   ActivityStep,
   Candidate,
@@ -17,7 +18,6 @@ import type {
   ResolveResult,
   ResolvedCompany,
 } from './intakeTypes';
-import { isObject } from '../lib/utils';
 import { list, text, textOrNull, texts } from './serviceValues';
 
 /** The answer the page gives for the user when the interview keeps asking about a named company. */

@@ -6,9 +6,9 @@ import { validateFanOutCandidate } from '../lib/nativeApi';
 import type { CandidateCheck } from '../lib/researchRecords';
 import { Badge } from '../lib/ui/badge';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Input } from '../lib/ui/input';
 import { isDuplicateDomain } from './review';
-import { ErrorLine } from '../lib/ui/error-line';
 
 export interface AddComparableProps {
   projectUuid: string;

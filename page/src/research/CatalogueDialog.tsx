@@ -6,13 +6,13 @@ import { catalogueList } from '../lib/nativeApi';
 import type { CatalogueProduct } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Input } from '../lib/ui/input';
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '../lib/ui/tabs';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { catalogueProductsOf } from './answers';
 import { CATALOGUE_TABS, matchesFilter } from './catalogue';
 import { ProductCard } from './ProductCard';
-import { ErrorLine } from '../lib/ui/error-line';
 
 export interface CatalogueDialogProps {
   open: boolean;

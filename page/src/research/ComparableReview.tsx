@@ -9,11 +9,11 @@ import type { CandidateCheck, RunResult, SelectionGate } from '../lib/researchRe
 import { Button } from '../lib/ui/button';
 import { Checkbox } from '../lib/ui/checkbox';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { AddComparable } from './AddComparable';
 import { companiesLabel, companyCount, confirmationList, runAgentsLabel, toggleName } from './review';
-import { ErrorLine } from '../lib/ui/error-line';
 
 export interface ComparableReviewProps {
   projectUuid: string;

@@ -22,6 +22,8 @@ import type { ResearchPanelSlotProps } from '../lib/researchViews';
 import { Button } from '../lib/ui/button';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
+import { ErrorLine } from '../lib/ui/error-line';
+import { SavedTo } from '../lib/ui/saved-to';
 import { toast } from '../lib/ui/sonner';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { safeFileName } from '../lib/utils';
@@ -33,8 +35,6 @@ import { cacheReportList, comparableReportMarkdown, fullReportMarkdown, readCach
 import { ReportRow } from './ReportRow';
 import type { DownloadFormat } from './RowTools';
 import { RunDialog } from './RunDialog';
-import { ErrorLine } from '../lib/ui/error-line';
-import { SavedTo } from '../lib/ui/saved-to';
 
 interface RunRequest {
   sku: string;

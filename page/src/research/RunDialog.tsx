@@ -9,6 +9,7 @@ import { dispatchOverageNeeded } from '../lib/billingEvents';
 import { reportItemsOf, type PreflightResult, type RunResult } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Input } from '../lib/ui/input';
 import { Textarea } from '../lib/ui/textarea';
 import { useLatestLoad } from '../lib/useLatestLoad';
@@ -26,7 +27,6 @@ import {
   stripOptionalPrefix,
   type Answers,
 } from './catalogue';
-import { ErrorLine } from '../lib/ui/error-line';
 
 export interface RunDialogProps {
   projectUuid: string;

@@ -6,12 +6,12 @@ import { renderMarkdown } from '../lib/markdown';
 import { documentsDownload, documentsGet } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { SavedTo } from '../lib/ui/saved-to';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { BackButton } from './BackButton';
 import { documentShownName } from './format';
 import { Spinner } from './Spinner';
-
 import type { UploadedDocument } from './types';
 
 interface Props {
@@ -72,7 +72,7 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
           </Button>
         )}
       </div>
-      {downloadError && <p className="text-destructive m-0 text-xs whitespace-pre-line">{downloadError}</p>}
+      <ErrorLine className="text-xs whitespace-pre-line">{downloadError}</ErrorLine>
       {savedPath && <SavedTo path={savedPath} />}
       <div className="min-h-0 flex-1 overflow-y-auto pr-2">
         {error ? (

@@ -27,15 +27,15 @@ import {
 import { onPageEvent } from '../lib/pageEvents';
 import { Alert, AlertDescription } from '../lib/ui/alert';
 import { Button } from '../lib/ui/button';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
+import { SavedTo } from '../lib/ui/saved-to';
 import { toast } from '../lib/ui/sonner';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn, safeFileName } from '../lib/utils';
 import { ArtifactBriefPopover } from './ArtifactBriefPopover';
-import { ConfirmDialog } from '../lib/ui/confirm-dialog';
-import { SavedTo } from '../lib/ui/saved-to';
 import { artifactMarkdownFile, artifactStatusLine } from './format';
 import { NewDocumentDialog } from './NewDocumentDialog';
 import { PanelHeader } from './PanelHeader';

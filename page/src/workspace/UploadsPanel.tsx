@@ -7,12 +7,12 @@ import { documentsDownload, documentsList, documentsRemove, listenDocumentUpload
 import type { UploadProgress } from '../lib/types';
 import { Alert, AlertDescription } from '../lib/ui/alert';
 import { Button } from '../lib/ui/button';
+import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
+import { SavedTo } from '../lib/ui/saved-to';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { cn } from '../lib/utils';
-import { ConfirmDialog } from '../lib/ui/confirm-dialog';
-import { SavedTo } from '../lib/ui/saved-to';
 import { DocumentDetailsPopover } from './DocumentDetailsPopover';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
 import {
@@ -218,4 +218,3 @@ function DocumentRow({
     </Item>
   );
 }
-

@@ -98,8 +98,6 @@ export function uploadProgressLine(progress: UploadProgressStep): string {
 export const failureLines = (failures: readonly { name: string; error: string }[]) =>
   failures.map((f) => `${f.name}: ${f.error}`).join('\n');
 
-/** The last two parts of a saved path, for "Saved to …". */
-
 /** The status line of a document's details. */
 export function documentDetailsLine(doc: UploadedDocument, phase: DocumentPhase): string {
   switch (phase.key) {
