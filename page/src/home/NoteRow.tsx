@@ -1,11 +1,10 @@
 import type { MouseEvent } from 'react';
 import { PencilIcon, Trash2Icon } from 'lucide-react';
-import { dayTimeLabel } from '../lib/dayTime';
 import { NoteSourceIcon } from '../lib/noteCapture/noteSources';
 import type { Note } from '../lib/types';
 import { nonEmptyText } from '../lib/utils';
 import { Button } from '../lib/ui/button';
-import { noteLabel } from './noteLabel';
+import { noteLabel, noteTime } from './noteLabel';
 
 export interface NoteRowProps {
   note: Note;
@@ -53,7 +52,7 @@ export function NoteRow({ note, onView, onEdit, onDelete }: NoteRowProps) {
         </div>
         <p className="text-muted-foreground m-0 truncate text-sm">{nonEmptyText(note.body)}</p>
       </div>
-      <span className="text-muted-foreground px-1 text-xs">{dayTimeLabel(note.createdAt)}</span>
+      <span className="text-muted-foreground px-1 text-xs">{noteTime(note.createdAt)}</span>
     </li>
   );
 }

@@ -1,11 +1,10 @@
 import { PencilIcon } from 'lucide-react';
-import { dayTimeLabel } from '../lib/dayTime';
 import { NoteSourceIcon } from '../lib/noteCapture/noteSources';
 import type { Note } from '../lib/types';
 import { nonEmptyText } from '../lib/utils';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
-import { noteLabel } from './noteLabel';
+import { noteLabel, noteTime } from './noteLabel';
 
 export interface NoteViewDialogProps {
   /** The dialog is open while a note is given. */
@@ -26,7 +25,7 @@ export function NoteViewDialog({ note, onClose, onEdit, onOpenProject }: NoteVie
               <NoteSourceIcon source={note.source} className="text-muted-foreground size-4 shrink-0" />
               <span className="min-w-0 break-words">{noteLabel(note)}</span>
             </DialogTitle>
-            <DialogDescription>{dayTimeLabel(note.createdAt)}</DialogDescription>
+            <DialogDescription>{noteTime(note.createdAt)}</DialogDescription>
           </DialogHeader>
           <p className="m-0 max-h-[40vh] overflow-y-auto text-sm leading-relaxed break-words whitespace-pre-wrap">{nonEmptyText(note.body)}</p>
           {nonEmptyText(note.selectedText) && (

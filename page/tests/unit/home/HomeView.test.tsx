@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { HomeView, type HomeViewProps } from '../../../src/home/HomeView';
-import { noteLabel } from '../../../src/home/noteLabel';
+import { noteLabel, noteTime } from '../../../src/home/noteLabel';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
 
 // Dialogs render slowly in jsdom on a busy machine; the checks themselves wait on nothing timed.
@@ -33,6 +33,18 @@ describe('noteLabel', () => {
     ['a plain word for an unknown source', { source: 'email' }, 'Note'],
   ])('%s', (_, note, label) => {
     expect(noteLabel(note as never)).toBe(label);
+  });
+});
+
+describe('noteTime', () => {
+  const clock = { locale: 'en-US', timeZone: 'UTC', now: new Date('2026-12-17T15:00:00Z') };
+  it.each([
+    ['only the time for a note made earlier today', '2026-12-17T09:05:00Z', '9:05 AM'],
+    ['the short month, the day and the time for an earlier day', '2026-12-16T23:10:00Z', 'Dec 16 at 11:10 PM'],
+    ['nothing for a time that does not parse', 'garbage', ''],
+    ['nothing for a missing time', undefined, ''],
+  ])('%s', (_, createdAt, expected) => {
+    expect(noteTime(createdAt, clock).replace(/\s/g, ' ')).toBe(expected);
   });
 });
 
