@@ -4,7 +4,9 @@ import DOMPurify from 'dompurify';
 import { marked } from 'marked';
 
 // Service text quotes third-party pages, so nothing in it may restyle the app or take input: no
-// style elements or attributes and no form controls, except the disabled checkboxes of task lists.
+// style elements or attributes, no classes (the app's own utility classes could lay a link over the
+// window) nor ids, and no form controls, except the disabled checkboxes of task lists. The citation
+// marks are added after this, so they stay.
 // A private instance keeps the hook away from any other sanitiser use.
 const purifier = DOMPurify();
 purifier.addHook('uponSanitizeElement', (node, data) => {
@@ -15,7 +17,7 @@ purifier.addHook('uponSanitizeElement', (node, data) => {
 });
 const SERVICE_HTML_POLICY = {
   FORBID_TAGS: ['style', 'form', 'button', 'select', 'textarea'],
-  FORBID_ATTR: ['style'],
+  FORBID_ATTR: ['style', 'class', 'id'],
 };
 
 /** Sanitises HTML made from service text; every insertion of service HTML goes through it. */

@@ -89,6 +89,8 @@ describe('renderMarkdown', () => {
     ['a select and a text area', '<select><option>a</option></select><textarea>t</textarea>', /<select|<textarea/i],
     ['a text input', 'name: <input type="text" value="x">', /<input/i],
     ['an enabled checkbox', '<input type="checkbox">', /<input/i],
+    ['the app\'s own classes laying a link over the window', '<a href="https://x.test" class="fixed inset-0 z-50 opacity-0">x</a>', /class=|fixed/i],
+    ['an id', '<p id="root">x</p><h2 id="dialog-title">y</h2>', /id=/i],
   ])('drops %s', (_, input, forbidden) => {
     expect(renderMarkdown(input)).not.toMatch(forbidden);
   });
