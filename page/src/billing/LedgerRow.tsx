@@ -2,7 +2,7 @@ import { ExternalLinkIcon, Loader2Icon } from 'lucide-react';
 import { Badge } from '../lib/ui/badge';
 import { Button } from '../lib/ui/button';
 import { cn } from '../lib/utils';
-import { agentsDelta, ledgerAction, ledgerAmountCents, ledgerSubtitle, ledgerTitle, LEDGER_TYPE_LABELS } from './ledger';
+import { agentsDelta, ledgerAction, ledgerAmountCents, ledgerSubtitle, ledgerTitle, ledgerTypeLabel } from './ledger';
 import { formatCents } from './money';
 import type { LedgerEntry } from './types';
 
@@ -44,7 +44,7 @@ export function LedgerRow({ entry, receiptBusy, onReceipt, onOpenProject }: Ledg
             {title}
           </span>
           <Badge variant="outline" className="font-normal text-muted-foreground">
-            {LEDGER_TYPE_LABELS[entry.type] ?? ''}
+            {ledgerTypeLabel(entry.type)}
           </Badge>
         </div>
         {subtitle && <div className="truncate text-xs text-muted-foreground">{subtitle}</div>}

@@ -1,4 +1,5 @@
 // How one ledger entry reads in the activity table.
+import { ownValue } from '../lib/utils';
 import type { LedgerEntry, LedgerFilter } from './types';
 
 export const LEDGER_PAGE_SIZE = 25;
@@ -18,6 +19,11 @@ export const EMPTY_LEDGER_TEXT: Readonly<Record<LedgerFilter, string>> = {
   usage: 'No agents have run yet. Each run you start will show up here, linked back to its project.',
   all: 'Nothing here yet. Runs and purchases will show up as they happen.',
 };
+
+/** The entry's kind as the table names it; nothing for a kind it does not know. */
+export function ledgerTypeLabel(type: unknown): string {
+  return typeof type === 'string' ? (ownValue(LEDGER_TYPE_LABELS, type) ?? '') : '';
+}
 
 const isRun = (entry: LedgerEntry) => entry.type === 'usage' || entry.type === 'refund';
 

@@ -1,4 +1,5 @@
 // The billing views' shared words for money, cards and counts.
+import { ownValue } from '../lib/utils';
 import type { PaymentCard } from './types';
 
 /** "$" and the amount in dollars, two decimals, the locale's grouping: 123456 -> $1,234.56, -250 -> $-2.50. */
@@ -19,7 +20,7 @@ export const CARD_BRAND_NAMES: Readonly<Record<string, string>> = {
 
 export function cardBrandName(brand: string | null | undefined): string {
   if (!brand) return 'Card';
-  const known = CARD_BRAND_NAMES[brand.toLowerCase()];
+  const known = ownValue(CARD_BRAND_NAMES, brand.toLowerCase());
   if (known) return known;
   return brand.charAt(0).toUpperCase() + brand.slice(1);
 }

@@ -1,4 +1,5 @@
 // Bundle and pay-as-you-go arithmetic. The service sets every price; these only divide and label.
+import { ownValue } from '../lib/utils';
 import { agentsText, formatCents } from './money';
 import type { OrderDetails, PendingOrder, Plan } from './types';
 
@@ -22,11 +23,11 @@ export function plansFrom(answer: unknown): PlanChoice {
 }
 
 export function bundleName(plan: Plan): string {
-  return BUNDLE_INFO[plan.key]?.name ?? `${plan.name ?? plan.key} Bundle`;
+  return ownValue(BUNDLE_INFO, plan.key)?.name ?? `${plan.name ?? plan.key} Bundle`;
 }
 
 export function bundleBestFor(plan: Plan): string | null {
-  return BUNDLE_INFO[plan.key]?.bestFor ?? null;
+  return ownValue(BUNDLE_INFO, plan.key)?.bestFor ?? null;
 }
 
 /** The agents a bundle adds; a bundle that names none (or a nonsense count) adds none. */

@@ -20,3 +20,11 @@ export const isObject = (value: unknown): value is Record<string, unknown> =>
 export function nonEmptyText(value: unknown): string | null {
   return typeof value === 'string' && value !== '' ? value : null;
 }
+
+/**
+ * The record's own entry for a key taken from service text, else undefined: a plain lookup would
+ * answer inherited members such as "constructor" or "toString" for those keys.
+ */
+export function ownValue<T>(record: Readonly<Record<string, T>>, key: string): T | undefined {
+  return Object.hasOwn(record, key) ? record[key] : undefined;
+}

@@ -1,5 +1,6 @@
 // What the intake cards show, decided without a screen: grouped activity lines, candidate details,
 // the company card's rows with the source of each fact.
+import { ownValue } from '../lib/utils';
 import type { ActivityStep, Candidate, CompanyFact, ResolvedCompany } from './intakeTypes';
 import { text } from './serviceValues';
 
@@ -44,7 +45,7 @@ export const SOURCE_BADGES: Record<string, { text: string; look: BadgeLook }> = 
 
 /** The badge of a fact's source; none for "none" or an unknown source. */
 export function sourceBadge(source: unknown): { text: string; look: BadgeLook } | null {
-  return typeof source === 'string' && Object.hasOwn(SOURCE_BADGES, source) ? SOURCE_BADGES[source] : null;
+  return typeof source === 'string' ? (ownValue(SOURCE_BADGES, source) ?? null) : null;
 }
 
 const OWNERSHIP: Record<string, string> = {
@@ -79,11 +80,11 @@ export function companyRows(company: ResolvedCompany): CompanyRow[] {
   const fields = company.fields && typeof company.fields === 'object' ? company.fields : {};
   const rows: CompanyRow[] = [];
   for (const { field, label, mono } of COMPANY_ROWS) {
-    const fact: CompanyFact | undefined = Object.hasOwn(fields, field) ? fields[field] : undefined;
+    const fact: CompanyFact | undefined = ownValue(fields, field);
     if (!fact || typeof fact !== 'object') continue;
     const value = typeof fact.value === 'string' ? fact.value : null;
     if (value === null && fact.source === 'none') continue;
-    const shown = value === null ? '—' : field === 'listingStatus' && Object.hasOwn(OWNERSHIP, value) ? OWNERSHIP[value] : value;
+    const shown = value === null ? '—' : field === 'listingStatus' ? (ownValue(OWNERSHIP, value) ?? value) : value;
     rows.push({
       field,
       label,

@@ -10,6 +10,7 @@ import { ErrorLine } from '../lib/ui/error-line';
 import { Input } from '../lib/ui/input';
 import { Tabs, TabsContent, TabsList, TabsTrigger } from '../lib/ui/tabs';
 import { useLatestLoad } from '../lib/useLatestLoad';
+import { ownValue } from '../lib/utils';
 import { catalogueProductsOf } from './answers';
 import { CATALOGUE_TABS, matchesFilter } from './catalogue';
 import { ProductCard } from './ProductCard';
@@ -106,7 +107,7 @@ export function CatalogueDialog({ open, onOpenChange, onProject = {}, subjectKin
                           selectable={!!onRun && product.orderable !== false}
                           selected={selected?.cuid === product.cuid}
                           onSelect={() => setSelected(product)}
-                          projectStatus={product.sku ? onProject[product.sku] : null}
+                          projectStatus={product.sku ? ownValue(onProject, product.sku) : null}
                           subjectKind={subjectKind}
                         />
                       ))}

@@ -13,7 +13,7 @@ import { ErrorLine } from '../lib/ui/error-line';
 import { Input } from '../lib/ui/input';
 import { Textarea } from '../lib/ui/textarea';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { cn } from '../lib/utils';
+import { cn, ownValue } from '../lib/utils';
 import {
   answersAfterPreflight,
   buildPrefill,
@@ -203,7 +203,7 @@ export function RunDialog(props: RunDialogProps) {
                     const note = field.description ? (field.required ? field.description : stripOptionalPrefix(field.description)) : null;
                     const inputProps = {
                       id,
-                      value: answers[field.name] ?? '',
+                      value: ownValue(answers, field.name) ?? '',
                       placeholder: fieldPlaceholder(field.name),
                       disabled: starting,
                     };

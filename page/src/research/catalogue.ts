@@ -1,5 +1,6 @@
 // Pure helpers of the catalogue and run dialogs: prices, badges, stages, the entry fields' labels and
 // placeholders, and what the run dialog sends.
+import { ownValue } from '../lib/utils';
 import type { CatalogueProduct, PreflightField, PreflightResult, Stage } from '../lib/researchRecords';
 
 export const GATE_POLL_MS = 2_000;
@@ -103,14 +104,14 @@ export function stageDisplayName(stage: string, productName: string): string {
 }
 
 export function fieldLabel(name: string): string {
-  const known = FIELD_LABELS[name];
+  const known = ownValue(FIELD_LABELS, name);
   if (known) return known;
   const spaced = name.replace(/_/g, ' ').replace(/([a-z])([A-Z])/g, '$1 $2');
   return spaced.charAt(0).toUpperCase() + spaced.slice(1);
 }
 
 export function fieldPlaceholder(name: string): string {
-  return FIELD_PLACEHOLDERS[name] ?? '';
+  return ownValue(FIELD_PLACEHOLDERS, name) ?? '';
 }
 
 export function isSingleLineField(name: string): boolean {
@@ -167,14 +168,13 @@ export function splitFields(preflight: PreflightResult | null): FieldSplit {
 }
 
 export function missingFields(editable: PreflightField[], answers: Answers): string[] {
-  return editable.filter((field) => field.required && !(answers[field.name] ?? '').trim()).map((field) => field.name);
+  return editable.filter((field) => field.required && !(ownValue(answers, field.name) ?? '').trim()).map((field) => field.name);
 }
 
 /** Every answer with text, untrimmed; an empty map when there is none. */
 export function buildPrefill(answers: Answers): Answers {
-  const prefill: Answers = {};
-  for (const [name, text] of Object.entries(answers)) if (text.trim()) prefill[name] = text;
-  return prefill;
+  // Built as own entries, so a field named "__proto__" is kept like any other.
+  return Object.fromEntries(Object.entries(answers).filter(([, text]) => text.trim()));
 }
 
 /** The report of this sku that the run started, when a selection gate follows. */
