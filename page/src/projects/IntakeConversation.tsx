@@ -44,6 +44,8 @@ export interface IntakeConversationProps {
   busy: boolean;
   /** The text of a failed create. */
   error: string | null;
+  /** The conversation started over: a failed create's text belongs to the old one. */
+  onStartOver?: () => void;
 }
 
 const NONE_OF_THESE = 'None of those — let me give you the website instead.';
@@ -64,7 +66,7 @@ class Superseded extends Error {}
  * service, then for a company the live resolution of which company it is. Nothing is saved until
  * the user starts the project.
  */
-export function IntakeConversation({ onCreate, busy, error }: IntakeConversationProps) {
+export function IntakeConversation({ onCreate, busy, error, onStartOver }: IntakeConversationProps) {
   const [entries, setEntries] = useState<ConversationEntry[]>([]);
   const [input, setInput] = useState('');
   const [working, setWorking] = useState(false);
@@ -254,6 +256,7 @@ export function IntakeConversation({ onCreate, busy, error }: IntakeConversation
     setLiveSteps([]);
     setWorking(false);
     setStartOverOpen(false);
+    onStartOver?.();
     composer.current?.focus();
   };
 

@@ -91,7 +91,9 @@ export function ProjectsView(props: ProjectsViewProps) {
     }
   };
 
-  if (selectedUuid === null && intakeOpen) return <IntakeConversation onCreate={create} busy={busy} error={actionError} />;
+  if (selectedUuid === null && intakeOpen) return (
+      <IntakeConversation onCreate={create} busy={busy} error={actionError} onStartOver={() => setActionError(null)} />
+    );
 
   if (selectedUuid !== null) {
     const project = projects?.find((p) => p.uuid === selectedUuid);

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { MonitorsPopover } from '../../../src/projects/MonitorsPopover';
 import { ProjectsView, type ProjectsViewProps } from '../../../src/projects/ProjectsView';
 import { RemoveProjectDialog } from '../../../src/projects/RemoveProjectDialog';
@@ -61,6 +61,27 @@ describe('ProjectsView', () => {
     await waitFor(() => expect(bridge.commands().filter((c) => c === 'projects_list')).toHaveLength(2));
     expect(props.onChanged).toHaveBeenCalledTimes(1);
     expect(props.onOpenProject).not.toHaveBeenCalled();
+  });
+
+  it('the error of a failed create leaves with the conversation when it starts over', async () => {
+    installFakeBridge()
+      .on('projects_list', { items: PROJECTS })
+      .on('project_interview', { kind: 'plan', subjectKind: 'topic', projectTitle: 'T', rationale: '', recommendations: [{ sku: 'a', name: 'A' }] })
+      .on('projects_create', () => Promise.reject('/v1/projects/create returned 500 Internal Server Error: {}'));
+    view({ intakeOpen: true });
+    const box = screen.getByRole('textbox', { name: 'Message' });
+    fireEvent.change(box, { target: { value: 'x' } });
+    fireEvent.keyDown(box, { key: 'Enter' });
+    fireEvent.click(await screen.findByRole('button', { name: 'Start this project' }));
+    await screen.findByText('/v1/projects/create returned 500 Internal Server Error: {}');
+    fireEvent.click(await screen.findByRole('button', { name: 'Start over' }));
+    const dialog = await screen.findByRole('alertdialog');
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Start over' }));
+    await screen.findByText('Let’s set up your research project');
+    fireEvent.change(box, { target: { value: 'y' } });
+    fireEvent.keyDown(box, { key: 'Enter' });
+    await screen.findByRole('button', { name: 'Start this project' });
+    expect(screen.queryByText(/returned 500/)).toBeNull();
   });
 
   it('opens the created project', async () => {
