@@ -10,6 +10,11 @@ export function dispatchWalletChanged(): void {
   sendPageEvent(WALLET_CHANGED, null);
 }
 
+/** Whether a shortfall can be bought: a whole number of agents above zero. */
+export function isAgentShortfall(value: unknown): value is number {
+  return typeof value === 'number' && Number.isInteger(value) && value > 0;
+}
+
 /** A run lacks `agentsShort` agents; the overage checkout offers to buy them. */
 export function dispatchOverageNeeded(agentsShort: number): void {
   sendPageEvent(OVERAGE_NEEDED, agentsShort);
@@ -25,6 +30,6 @@ export function onWalletChanged(handler: () => void): () => void {
  */
 export function onOverageNeeded(handler: (agentsNeeded: number) => void): () => void {
   return onPageEvent(OVERAGE_NEEDED, (detail: unknown) => {
-    if (typeof detail === 'number' && Number.isInteger(detail) && detail > 0) handler(detail);
+    if (isAgentShortfall(detail)) handler(detail);
   });
 }

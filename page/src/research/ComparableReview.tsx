@@ -4,7 +4,6 @@ import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { ArrowRightIcon, ChevronRightIcon, InfoIcon, Loader2Icon, SparklesIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import { projectRunConfirm, projectRunGate } from '../lib/nativeApi';
-import { dispatchOverageNeeded } from '../lib/billingEvents';
 import type { CandidateCheck, RunResult, SelectionGate } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { Checkbox } from '../lib/ui/checkbox';
@@ -13,6 +12,7 @@ import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { AddComparable } from './AddComparable';
+import { handOverShortfall } from './answers';
 import { companiesLabel, companyCount, confirmationList, runAgentsLabel, toggleName } from './review';
 
 export interface ComparableReviewProps {
@@ -87,8 +87,10 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
     try {
       const result = ((await projectRunConfirm(projectUuid, reportUuid, selected, added.length ? added : null)) ?? {}) as RunResult;
       if (result.ok === false) {
-        dispatchOverageNeeded(result.agentsShort ?? 0);
-        if (mine === session.current) onOpenChange(false);
+        const unbuyable = handOverShortfall(result.agentsShort);
+        if (mine !== session.current) return;
+        if (unbuyable) setError(unbuyable);
+        else onOpenChange(false);
         return;
       }
       onConfirmed();

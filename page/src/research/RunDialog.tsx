@@ -5,7 +5,6 @@ import { useEffect, useRef, useState } from 'react';
 import { AlertCircleIcon, ArrowRightIcon, Loader2Icon, SparklesIcon } from 'lucide-react';
 import { errorText } from '../lib/bridge';
 import { projectProductAdd, projectReports, projectRun, projectRunPreflight } from '../lib/nativeApi';
-import { dispatchOverageNeeded } from '../lib/billingEvents';
 import { reportItemsOf, type PreflightResult, type RunResult } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
@@ -14,6 +13,7 @@ import { Input } from '../lib/ui/input';
 import { Textarea } from '../lib/ui/textarea';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn, ownValue } from '../lib/utils';
+import { handOverShortfall } from './answers';
 import {
   answersAfterPreflight,
   buildPrefill,
@@ -118,8 +118,10 @@ export function RunDialog(props: RunDialogProps) {
       await projectProductAdd(projectUuid, sku, buildPrefill(answers));
       const result = ((await projectRun(projectUuid, sku)) ?? {}) as RunResult;
       if (result.ok === false) {
-        dispatchOverageNeeded(result.agentsShort ?? 0);
-        if (mine === session.current) onOpenChange(false);
+        const unbuyable = handOverShortfall(result.agentsShort);
+        if (mine !== session.current) return;
+        if (unbuyable) setError(unbuyable);
+        else onOpenChange(false);
         return;
       }
       latest.current.onStarted();

@@ -1,5 +1,6 @@
 // The service's untyped answers read as the records the views use; anything of the wrong shape is
 // left out rather than trusted.
+import { dispatchOverageNeeded, isAgentShortfall } from '../lib/billingEvents';
 import { isObject } from '../lib/utils';
 import { listOf, type CatalogueProduct, type ProjectProduct, type Report } from '../lib/researchRecords';
 
@@ -8,6 +9,19 @@ export const catalogueProductsOf = (value: unknown): CatalogueProduct[] =>
 
 export const projectProductsOf = (value: unknown): ProjectProduct[] =>
   listOf(value, 'products').filter((p) => typeof p.sku === 'string') as unknown as ProjectProduct[];
+
+/** A short wallet whose shortfall cannot be bought (no whole number of agents above zero). */
+export const UNKNOWN_SHORTFALL = 'Not enough agents to start this, and the service did not say how many more are needed.';
+
+/**
+ * A run or confirmation answered `ok` false: a shortfall the checkout can buy goes to it (null back,
+ * the dialog closes); any other answers the text the dialog shows instead, and it stays open.
+ */
+export function handOverShortfall(agentsShort: unknown): string | null {
+  if (!isAgentShortfall(agentsShort)) return UNKNOWN_SHORTFALL;
+  dispatchOverageNeeded(agentsShort);
+  return null;
+}
 
 /** What an answer that is not a report reads as. */
 export const NO_REPORT = 'The service answered without a report.';

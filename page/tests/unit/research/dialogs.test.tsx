@@ -90,6 +90,29 @@ describe('RunDialog', () => {
     off();
   });
 
+  it.each([
+    ['no count', {}],
+    ['zero', { agentsShort: 0 }],
+    ['a negative count', { agentsShort: -2 }],
+    ['a fraction', { agentsShort: 1.5 }],
+    ['a text', { agentsShort: '2' }],
+  ])('a short wallet with %s stays open and says so, asking for no overage', async (_, short) => {
+    installFakeBridge()
+      .on('project_run_preflight', { orderable: true, fields: [] })
+      .on('project_product_add', {})
+      .on('project_run', { ok: false, ...short });
+    const heard: unknown[] = [];
+    const off = onPageEvent('billing:overage-needed', (detail) => heard.push(detail));
+    const { props } = renderRun({ sku: 'profile', productName: 'Company profile' });
+    fireEvent.click(await findEnabledButton(/Run Agent/));
+    expect(await screen.findByText('Not enough agents to start this, and the service did not say how many more are needed.')).toBeTruthy();
+    await findEnabledButton(/Run Agent/);
+    expect(props.onOpenChange).not.toHaveBeenCalled();
+    expect(props.onStarted).not.toHaveBeenCalled();
+    expect(heard).toEqual([]);
+    off();
+  });
+
   it('a product that cannot run shows why', async () => {
     installFakeBridge().on('project_run_preflight', { orderable: false, blockedReason: null, fields: [] });
     renderRun();
@@ -144,6 +167,21 @@ describe('ComparableReview', () => {
       name: 'Added Co',
       url: 'added.example',
     });
+  });
+
+  it('a confirmation short by no buyable count stays on the confirm step and says so', async () => {
+    installFakeBridge().on('project_run_gate', gate).on('project_run_confirm', { ok: false, agentsShort: null });
+    const heard: unknown[] = [];
+    const off = onPageEvent('billing:overage-needed', (detail) => heard.push(detail));
+    const onOpenChange = vi.fn();
+    render(<ComparableReview projectUuid="p1" productName="Peer comparison" reportUuid="r9" onOpenChange={onOpenChange} onConfirmed={vi.fn()} />);
+    fireEvent.click(await findEnabledButton(/Continue/));
+    fireEvent.click(await screen.findByRole('button', { name: 'Run 2 Agents' }));
+    expect(await screen.findByText('Not enough agents to start this, and the service did not say how many more are needed.')).toBeTruthy();
+    expect(screen.getByText('Ready to run')).toBeTruthy();
+    expect(onOpenChange).not.toHaveBeenCalled();
+    expect(heard).toEqual([]);
+    off();
   });
 
   it('a gate without candidates still confirms once an exclusion is ticked', async () => {
