@@ -1,13 +1,13 @@
 // A company the candidate set missed, verified by the service before it joins the review.
 import { useState } from 'react';
 import { Loader2Icon } from 'lucide-react';
-import { errorText } from '../lib/bridge';
 import { validateFanOutCandidate } from '../lib/nativeApi';
 import type { CandidateCheck } from '../lib/researchRecords';
 import { Badge } from '../lib/ui/badge';
 import { Button } from '../lib/ui/button';
 import { ErrorLine } from '../lib/ui/error-line';
 import { Input } from '../lib/ui/input';
+import { useLatestLoad } from '../lib/useLatestLoad';
 import { isDuplicateDomain } from './review';
 
 export interface AddComparableProps {
@@ -23,28 +23,34 @@ export function AddComparable({ projectUuid, reportUuid, added, onAdd, onRemove 
   const [website, setWebsite] = useState('');
   const [checking, setChecking] = useState(false);
   const [error, setError] = useState<string | null>(null);
+  // A verification answers for the review it was asked from: one that ends after the form went away
+  // (another report, a closed review) is dropped, never added to whatever list is open then.
+  const check = useLatestLoad();
   const canVerify = !!name.trim() && !!website.trim() && !checking;
 
-  const verify = async () => {
+  const verify = () => {
     if (!canVerify) return;
     setChecking(true);
     setError(null);
-    try {
-      const answer = (await validateFanOutCandidate(projectUuid, reportUuid, name.trim(), website.trim())) as CandidateCheck | null;
-      if (!answer || typeof answer !== 'object' || answer.ok === false) {
-        setError(answer?.reason || null);
-      } else if (isDuplicateDomain(added, answer.domain)) {
-        setError(`${answer.name} is already on the list.`);
-      } else {
-        onAdd(answer);
-        setName('');
-        setWebsite('');
-      }
-    } catch (e) {
-      setError(errorText(e));
-    } finally {
-      setChecking(false);
-    }
+    check.run(() => validateFanOutCandidate(projectUuid, reportUuid, name.trim(), website.trim()), {
+      onValue: (value) => {
+        setChecking(false);
+        const answer = value as CandidateCheck | null;
+        if (!answer || typeof answer !== 'object' || answer.ok === false) {
+          setError(answer?.reason || null);
+        } else if (isDuplicateDomain(added, answer.domain)) {
+          setError(`${answer.name} is already on the list.`);
+        } else {
+          onAdd(answer);
+          setName('');
+          setWebsite('');
+        }
+      },
+      onError: (message) => {
+        setChecking(false);
+        setError(message);
+      },
+    });
   };
 
   return (
@@ -97,11 +103,11 @@ export function AddComparable({ projectUuid, reportUuid, added, onAdd, onRemove 
           onKeyDown={(e) => {
             if (e.key === 'Enter') {
               e.preventDefault();
-              void verify();
+              verify();
             }
           }}
         />
-        <Button variant="outline" disabled={!canVerify} onClick={() => void verify()}>
+        <Button variant="outline" disabled={!canVerify} onClick={verify}>
           {checking ? (
             <>
               <Loader2Icon className="animate-spin" />

@@ -152,6 +152,7 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
                   </div>
                 )}
                 <AddComparable
+                  key={reportUuid}
                   projectUuid={projectUuid}
                   reportUuid={reportUuid ?? ''}
                   added={added}

@@ -4,6 +4,7 @@ import { onPageEvent } from '../../../src/lib/pageEvents';
 import { ComparableReview } from '../../../src/research/ComparableReview';
 import { RunDialog, type RunDialogProps } from '../../../src/research/RunDialog';
 import { installFakeBridge } from '../../support/fakeBridge';
+import { installSlowBridge } from '../../support/slowBridge';
 import { findEnabledButton } from '../../support/queries';
 
 afterEach(() => vi.useRealTimers());
@@ -182,6 +183,31 @@ describe('ComparableReview', () => {
     expect(onOpenChange).not.toHaveBeenCalled();
     expect(heard).toEqual([]);
     off();
+  });
+
+  it('a verification that ends after the review moved to another report is not added to that report', async () => {
+    const bridge = installSlowBridge()
+      .on('project_run_gate', gate)
+      .on('validate_fan_out_candidate', ({ name }: Record<string, unknown>) => ({ ok: true, name, domain: 'added.example', whatTheyDo: 'Trucks.' }))
+      .hold('validate_fan_out_candidate');
+    const props = { projectUuid: 'p1', productName: 'Peer comparison', onOpenChange: vi.fn(), onConfirmed: vi.fn() };
+    const { rerender } = render(<ComparableReview {...props} reportUuid="r9" />);
+    fireEvent.change(await screen.findByLabelText('Company name'), { target: { value: 'Added Co' } });
+    fireEvent.change(screen.getByLabelText('Website'), { target: { value: 'added.example' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Verify' }));
+    await waitFor(() => expect(bridge.heldCount('validate_fan_out_candidate')).toBe(1));
+
+    rerender(<ComparableReview {...props} reportUuid="r10" />);
+    await screen.findByRole('checkbox', { name: /Fjord Freight/ });
+    await act(async () => {
+      bridge.release('validate_fan_out_candidate');
+    });
+    await waitFor(() => expect(bridge.commands().filter((c) => c === 'project_run_gate')).toHaveLength(2));
+    expect(screen.queryByText('Trucks.')).toBeNull();
+    expect(screen.getByRole('heading', { name: 'Add a company' })).toBeTruthy();
+    expect((screen.getByLabelText('Company name') as HTMLInputElement).value).toBe('');
+    fireEvent.click(screen.getByRole('button', { name: /Continue/ }));
+    expect(await screen.findByText('2 companies')).toBeTruthy();
   });
 
   it('a gate without candidates still confirms once an exclusion is ticked', async () => {
