@@ -34,6 +34,7 @@ import { SavedTo } from '../lib/ui/saved-to';
 import { toast } from '../lib/ui/sonner';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
+import { useStillShown } from '../lib/useStillShown';
 import { cn, safeFileName } from '../lib/utils';
 import { ArtifactBriefPopover } from './ArtifactBriefPopover';
 import { artifactMarkdownFile, artifactStatusLine } from './format';
@@ -68,6 +69,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
   const [removal, setRemoval] = useState<Artifact | null>(null);
   const listLoad = useLatestLoad();
   const unlockLoad = useLatestLoad();
+  const stillShown = useStillShown(projectUuid);
   const current = useRef({ projectUuid, selectedCuid, onGone });
   current.current = { projectUuid, selectedCuid, onGone };
 
@@ -134,15 +136,18 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
     setSectionOf((map) => new Map(map).set(cuid, key));
   });
 
+  // An action's failure text and saved path are shown only while the panel still shows the project
+  // it was started for; its running marks are cleared wherever the panel is by then.
   const rewrite = async (artifact: Artifact) => {
     if (rewriting.current.has(artifact.cuid)) return;
+    const asked = projectUuid;
     rewriting.current.add(artifact.cuid);
     setRewritingShown(new Set(rewriting.current));
     setError(null);
     try {
-      await artifactGenerate(projectUuid, artifact.cuid);
+      await artifactGenerate(asked, artifact.cuid);
     } catch (e) {
-      setError(errorText(e));
+      if (stillShown(asked)) setError(errorText(e));
     }
     rewriting.current.delete(artifact.cuid);
     setRewritingShown(new Set(rewriting.current));
@@ -155,46 +160,49 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
   };
 
   const remove = async (artifact: Artifact) => {
+    const asked = projectUuid;
     setRemoval(null);
     try {
-      await artifactRemove(projectUuid, artifact.cuid);
+      await artifactRemove(asked, artifact.cuid);
       if (artifact.cuid === current.current.selectedCuid) current.current.onGone();
     } catch (e) {
-      setError(errorText(e));
+      if (stillShown(asked)) setError(errorText(e));
     }
     latestLoad.current();
   };
 
   const copy = async (artifact: Artifact) => {
+    const asked = projectUuid;
     setError(null);
     setCopying(artifact.cuid);
     try {
-      const answer = (await artifactGet(projectUuid, artifact.cuid)) as { artifact?: Artifact } | null;
+      const answer = (await artifactGet(asked, artifact.cuid)) as { artifact?: Artifact } | null;
       await copyText((answer?.artifact?.markdown ?? '').trim());
       toast.success(`${artifact.title} content saved to your clipboard.`);
     } catch (e) {
-      setError(errorText(e));
+      if (stillShown(asked)) setError(errorText(e));
     } finally {
-      setCopying(null);
+      setCopying((running) => (running === artifact.cuid ? null : running));
     }
   };
 
   const download = async (artifact: Artifact, format: 'docx' | 'pdf' | 'md') => {
+    const asked = projectUuid;
     setError(null);
     setSavedPath(null);
     setDownloading(artifact.cuid);
     try {
       let path: string | null;
       if (format === 'md') {
-        const answer = (await artifactGet(projectUuid, artifact.cuid)) as { artifact?: Artifact } | null;
+        const answer = (await artifactGet(asked, artifact.cuid)) as { artifact?: Artifact } | null;
         const title = answer?.artifact?.title ?? artifact.title;
         path = await artifactDownloadMarkdown(artifactMarkdownFile(title, answer?.artifact?.markdown), safeFileName(title, 'md'));
-      } else path = await artifactExport(projectUuid, artifact.cuid, format);
-      if (path) setSavedPath(path);
+      } else path = await artifactExport(asked, artifact.cuid, format);
+      if (path && stillShown(asked)) setSavedPath(path);
     } catch (e) {
-      setError(errorText(e));
+      if (stillShown(asked)) setError(errorText(e));
     } finally {
-      setDownloading(null);
+      setDownloading((running) => (running === artifact.cuid ? null : running));
     }
   };
 

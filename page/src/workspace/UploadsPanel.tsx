@@ -12,6 +12,7 @@ import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/
 import { SavedTo } from '../lib/ui/saved-to';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
+import { useStillShown } from '../lib/useStillShown';
 import { cn } from '../lib/utils';
 import { DocumentDetailsPopover } from './DocumentDetailsPopover';
 import { DocumentStatusBadge } from './DocumentStatusBadge';
@@ -44,6 +45,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
   const [error, setError] = useState<string | null>(null);
   const [savedPath, setSavedPath] = useState<string | null>(null);
   const listLoad = useLatestLoad();
+  const stillShown = useStillShown(projectUuid);
 
   // An older answer never replaces a newer one's: every load goes through the one guard.
   const load = useCallback(() => {
@@ -78,38 +80,43 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
     if (event.phase === 'done') latestLoad.current();
   });
 
+  // An action's outcome is shown only while the panel still shows the project it was made for; the
+  // progress line and the reload are every upload's, whichever project is shown.
   const add = async () => {
+    const asked = projectUuid;
     setError(null);
     try {
-      const result = await pickAndUploadDocuments(projectUuid);
-      if (!result.cancelled && result.failures.length > 0) setError(failureLines(result.failures));
+      const result = await pickAndUploadDocuments(asked);
+      if (!result.cancelled && result.failures.length > 0 && stillShown(asked)) setError(failureLines(result.failures));
     } catch (e) {
-      setError(errorText(e));
+      if (stillShown(asked)) setError(errorText(e));
     }
     setProgress(null);
     latestLoad.current();
   };
 
   const download = async (doc: UploadedDocument) => {
+    const asked = projectUuid;
     setError(null);
     try {
-      const path = await documentsDownload(projectUuid, doc.cuid, documentShownName(doc));
-      if (path) setSavedPath(path);
+      const path = await documentsDownload(asked, doc.cuid, documentShownName(doc));
+      if (path && stillShown(asked)) setSavedPath(path);
     } catch (e) {
-      setError(errorText(e));
+      if (stillShown(asked)) setError(errorText(e));
     }
   };
 
   const confirmRemoval = async () => {
     const doc = removal;
     if (!doc) return;
+    const asked = projectUuid;
     setRemoval(null);
     setError(null);
     if (doc.cuid === selectedCuid) onSelect(null);
     try {
-      await documentsRemove(projectUuid, doc.cuid);
+      await documentsRemove(asked, doc.cuid);
     } catch (e) {
-      setError(`Could not remove ${doc.name}: ${errorText(e)}`);
+      if (stillShown(asked)) setError(`Could not remove ${doc.name}: ${errorText(e)}`);
     }
     latestLoad.current();
   };

@@ -1,9 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { UploadsPanel } from '../../../src/workspace/UploadsPanel';
+import { UPLOADS_NOTICE, UploadsPanel } from '../../../src/workspace/UploadsPanel';
 import { DocumentsPanel } from '../../../src/workspace/DocumentsPanel';
 import { DocumentSummaryView } from '../../../src/workspace/DocumentSummaryView';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
+import { installSlowBridge } from '../../support/slowBridge';
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
 afterEach(() => vi.useRealTimers());
@@ -178,5 +179,109 @@ describe('DocumentsPanel', () => {
       window.dispatchEvent(new CustomEvent('project:document-created', { detail: 'p1' }));
     });
     expect(count()).toBe(before + 1);
+  });
+});
+
+// An action's outcome belongs to the project it was started in: the panels stay mounted while the
+// user moves to another project, and a late answer must not show there.
+describe('results after a project switch', () => {
+  const ARTIFACT = { cuid: 'a1', title: 'Memo', status: 'partial' };
+
+  it('an upload started in one project shows its failures there only; the progress line and Add stay every upload\'s', async () => {
+    const bridge = installSlowBridge()
+      .on('documents_list', ({ projectUuid }: Record<string, unknown>) => ({ documents: projectUuid === 'p1' ? [READY] : [] }))
+      .on('plugin:dialog|open', ['/tmp/a.pdf'])
+      .on('documents_upload', { uploaded: [], failures: [{ name: 'a.pdf', error: 'S3 rejected the upload (403)' }] })
+      .hold('documents_upload');
+    const { rerender } = render(<UploadsPanel projectUuid="p1" selectedCuid={null} onSelect={() => undefined} />);
+    await screen.findByText('Q3 report');
+    fireEvent.click(screen.getByRole('button', { name: 'Add' }));
+    await waitFor(() => expect(bridge.heldCount('documents_upload')).toBe(1));
+    emit(bridge, 'document:upload-progress', { path: '/tmp/a.pdf', name: 'a.pdf', phase: 'uploading', index: 0, total: 1, error: null, document: null });
+
+    rerender(<UploadsPanel projectUuid="p2" selectedCuid={null} onSelect={() => undefined} />);
+    await waitFor(() => expect(screen.queryByText('Q3 report')).toBeNull());
+    expect(screen.getByText('Uploading a.pdf')).toBeTruthy();
+    expect((screen.getByRole('button', { name: 'Add' }) as HTMLButtonElement).disabled).toBe(true);
+
+    const lists = () => bridge.calls.filter((c) => c.cmd === 'documents_list').length;
+    const before = lists();
+    await act(async () => {
+      bridge.release('documents_upload');
+    });
+    await waitFor(() => expect(lists()).toBe(before + 1));
+    expect(bridge.calls.at(-1)?.args).toEqual({ projectUuid: 'p2' });
+    expect(screen.queryByText('Uploading a.pdf')).toBeNull();
+    expect(screen.queryByText(/S3 rejected/)).toBeNull();
+    expect((screen.getByRole('button', { name: 'Add' }) as HTMLButtonElement).disabled).toBe(false);
+    expect(screen.getByText(UPLOADS_NOTICE)).toBeTruthy();
+  });
+
+  it.each([
+    ['a failed download', () => Promise.reject('disk full'), 'disk full'],
+    ['a saved download', () => '/home/ann/Downloads/Q3 report.pdf', 'Saved to Downloads/Q3 report.pdf'],
+  ])('%s of an upload shows in its own project only', async (_, answer, text) => {
+    const bridge = installSlowBridge()
+      .on('documents_list', { documents: [READY] })
+      .on('documents_download', answer)
+      .hold('documents_download');
+    const { rerender } = render(<UploadsPanel projectUuid="p1" selectedCuid={null} onSelect={() => undefined} />);
+    await screen.findByText('Q3 report');
+    fireEvent.click(screen.getByRole('button', { name: 'Download q3.pdf' }));
+    await waitFor(() => expect(bridge.heldCount('documents_download')).toBe(1));
+    rerender(<UploadsPanel projectUuid="p2" selectedCuid={null} onSelect={() => undefined} />);
+    await act(async () => {
+      bridge.release('documents_download');
+    });
+    await waitFor(() => expect(bridge.calls.filter((c) => c.cmd === 'documents_list')).toHaveLength(2));
+    await screen.findByText('Q3 report');
+    expect(screen.queryByText(text)).toBeNull();
+
+    // Back in the first project, its next download shows as before.
+    rerender(<UploadsPanel projectUuid="p1" selectedCuid={null} onSelect={() => undefined} />);
+    bridge.prompt('documents_download');
+    fireEvent.click(await screen.findByRole('button', { name: 'Download q3.pdf' }));
+    await screen.findByText(text);
+  });
+
+  it.each([
+    ['copy', 'artifact_get', () => fireEvent.click(screen.getByRole('button', { name: 'Copy raw markdown' }))],
+    ['retry', 'artifact_generate', () => fireEvent.click(screen.getByRole('button', { name: 'Try the unfinished sections again' }))],
+    [
+      'download',
+      'artifact_export',
+      async () => {
+        fireEvent.keyDown(screen.getByRole('button', { name: 'Download as…' }), { key: 'Enter' });
+        fireEvent.click(await screen.findByRole('menuitem', { name: 'Download Word' }));
+      },
+    ],
+  ])('a failed %s of a document shows in its own project only', async (_, cmd, act_) => {
+    const bridge = installSlowBridge()
+      .on('artifacts_list', ({ projectUuid }: Record<string, unknown>) => ({ artifacts: projectUuid === 'p1' ? [ARTIFACT] : [] }))
+      .on('project_reports', { items: [{ status: 'complete' }] })
+      .on('documents_list', { documents: [] })
+      .on(cmd, () => Promise.reject(`${cmd} failed: request failed: connection refused`))
+      .hold(cmd);
+    const panel = (projectUuid: string) => (
+      <DocumentsPanel projectUuid={projectUuid} selectedCuid={null} onOpen={() => undefined} onGone={() => undefined} />
+    );
+    const { rerender } = render(panel('p1'));
+    await screen.findByText('Memo');
+    await act_();
+    await waitFor(() => expect(bridge.heldCount(cmd)).toBe(1));
+    rerender(panel('p2'));
+    await screen.findByText("Memos, reports and briefs written from this project's own material.");
+    await act(async () => {
+      bridge.release(cmd);
+    });
+    await waitFor(() => expect(bridge.heldCount()).toBe(0));
+    await act(async () => undefined);
+    expect(screen.queryByText(/connection refused/)).toBeNull();
+
+    rerender(panel('p1'));
+    bridge.prompt(cmd);
+    await screen.findByText('Memo');
+    await act_();
+    await screen.findByText(`${cmd} failed: request failed: connection refused`);
   });
 });
