@@ -24,8 +24,20 @@ export interface ComparableReportReaderSlotProps {
   onBack: () => void;
 }
 
+/** The run dialog for one product; it is open exactly while `sku` is set. */
+export interface RunDialogSlotProps {
+  projectUuid: string;
+  projectName: string;
+  sku: string | null;
+  productName: string;
+  onOpenChange: (open: boolean) => void;
+  onStarted: () => void;
+  onGateReady: (reportUuid: string) => void;
+}
+
 export interface ResearchViews {
   ResearchPanel: ComponentType<ResearchPanelSlotProps>;
   ReportReader: ComponentType<ReportReaderSlotProps>;
   ComparableReportReader: ComponentType<ComparableReportReaderSlotProps>;
+  RunDialog: ComponentType<RunDialogSlotProps>;
 }

@@ -6,6 +6,7 @@ import { AlertCircleIcon, ArrowRightIcon, Loader2Icon, SparklesIcon } from 'luci
 import { errorText } from '../lib/bridge';
 import { projectProductAdd, projectReports, projectRun, projectRunPreflight } from '../lib/nativeApi';
 import { reportItemsOf, type PreflightResult, type RunResult } from '../lib/researchRecords';
+import type { RunDialogSlotProps } from '../lib/researchViews';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
 import { ErrorLine } from '../lib/ui/error-line';
@@ -28,17 +29,9 @@ import {
   type Answers,
 } from './catalogue';
 
-export interface RunDialogProps {
-  projectUuid: string;
-  projectName: string;
+export interface RunDialogProps extends RunDialogSlotProps {
   projectSubjectKind?: string | null;
-  /** The product to run; the dialog is open exactly while this is set. */
-  sku: string | null;
-  productName: string;
   initialAnswers?: Answers;
-  onOpenChange: (open: boolean) => void;
-  onStarted: () => void;
-  onGateReady: (reportUuid: string) => void;
 }
 
 export function RunDialog(props: RunDialogProps) {

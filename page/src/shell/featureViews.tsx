@@ -25,4 +25,5 @@ export const researchViews: ResearchViews = {
   ComparableReportReader: lazy(() =>
     import('../research/ComparableReportReader').then((m) => ({ default: m.ComparableReportReader })),
   ),
+  RunDialog: lazy(() => import('../research/RunDialog').then((m) => ({ default: m.RunDialog }))),
 };

@@ -1,12 +1,13 @@
 // One written document in the left pane: its briefing while it is being scoped, else its sections,
 // shown live from the generation's progress events while the service writes them.
 import { CircleAlertIcon, InfoIcon } from 'lucide-react';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { Suspense, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { errorText } from '../lib/bridge';
 import { renderMarkdown } from '../lib/markdown';
+import { sendPageEvent } from '../lib/pageEvents';
+import type { RunDialogSlotProps } from '../lib/researchViews';
 import { artifactGenerate, artifactGet, listenArtifactProgress } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
-import { sendPageEvent } from '../lib/pageEvents';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { BackButton } from './BackButton';
@@ -15,11 +16,13 @@ import { gapNoteText, isGoneError, sectionSourceTitles } from './format';
 import { Spinner } from './Spinner';
 import type { Artifact, ArtifactSection } from './types';
 
-interface Props {
+export interface ArtifactViewProps {
   projectUuid: string;
   artifactCuid: string;
   onBack: () => void;
   onGone: () => void;
+  /** The research feature's run dialog, handed over by the workspace, for the briefing's suggestions. */
+  RunDialog: ComponentType<RunDialogSlotProps>;
 }
 
 /** Progress events of one artifact, folded into streamed text per section key. */
@@ -45,10 +48,11 @@ export function applyArtifactProgress(
   return { streamed, reload: false };
 }
 
-export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Props) {
+export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone, RunDialog }: ArtifactViewProps) {
   const [artifact, setArtifact] = useState<Artifact | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [streamed, setStreamed] = useState<Map<string, string>>(new Map());
+  const [researchSku, setResearchSku] = useState<string | null>(null);
   const loader = useLatestLoad();
   const shown = useRef({ projectUuid, artifactCuid });
   shown.current = { projectUuid, artifactCuid };
@@ -100,9 +104,6 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
     latestLoad.current();
   };
 
-  const addResearch = (sku: string) =>
-    sendPageEvent('project:run-requested', { projectUuid, sku, name: sku, focus: null });
-
   if (error)
     return (
       <div className="flex h-full flex-col gap-3" data-slot="artifact-view">
@@ -120,14 +121,28 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
     );
   if (artifact.status === 'draft' || artifact.status === 'briefing')
     return (
-      <BriefingChat
-        projectUuid={projectUuid}
-        artifactCuid={artifactCuid}
-        title={artifact.title}
-        onBack={onBack}
-        onWrite={() => void write()}
-        onAddResearch={addResearch}
-      />
+      <>
+        <BriefingChat
+          projectUuid={projectUuid}
+          artifactCuid={artifactCuid}
+          title={artifact.title}
+          onBack={onBack}
+          onWrite={() => void write()}
+          onAddResearch={setResearchSku}
+        />
+        {/* The suggestion's research, run for this project under the document's title. */}
+        <Suspense fallback={null}>
+          <RunDialog
+            projectUuid={projectUuid}
+            projectName={artifact.title}
+            sku={researchSku}
+            productName={researchSku ?? ''}
+            onOpenChange={(open) => !open && setResearchSku(null)}
+            onStarted={() => sendPageEvent('project:research-started', projectUuid)}
+            onGateReady={() => setResearchSku(null)}
+          />
+        </Suspense>
+      </>
     );
   return <WrittenDocument artifact={artifact} streamed={streamed} projectUuid={projectUuid} onBack={onBack} />;
 }

@@ -55,6 +55,7 @@ export function ProjectWorkspace({ project, research }: ProjectWorkspaceProps) {
         artifactCuid={open.artifact}
         onBack={() => change({ artifact: null })}
         onGone={() => change({ artifact: null })}
+        RunDialog={research.RunDialog}
       />
     );
   else if (open.report && open.comparable)

@@ -28,6 +28,7 @@ const research: ResearchViews = {
       <p>{`Comparable ${companyName}`}</p>
     </div>
   ),
+  RunDialog: ({ sku, projectName }) => (sku ? <p>{`Run ${sku} for ${projectName}`}</p> : null),
 };
 
 const PROJECTS = [

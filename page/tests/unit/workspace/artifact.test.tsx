@@ -1,10 +1,16 @@
 import { describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { applyArtifactProgress, ArtifactView } from '../../../src/workspace/ArtifactView';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { onPageEvent } from '../../../src/lib/pageEvents';
+import { RunDialog } from '../../../src/research/RunDialog';
+import { applyArtifactProgress, ArtifactView as ArtifactViewWith, type ArtifactViewProps } from '../../../src/workspace/ArtifactView';
 import { BriefingChat } from '../../../src/workspace/BriefingChat';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
+import { findEnabledButton } from '../../support/queries';
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
+
+// The artifact view as the workspace shows it, with the research feature's own run dialog.
+const ArtifactView = (props: Omit<ArtifactViewProps, 'RunDialog'>) => <ArtifactViewWith {...props} RunDialog={RunDialog} />;
 
 describe('BriefingChat', () => {
   const turns = (n: number) =>
@@ -171,6 +177,40 @@ describe('ArtifactView', () => {
     render(<ArtifactView projectUuid="p1" artifactCuid="a1" onBack={() => undefined} onGone={onGone} />);
     await screen.findByText('request failed: offline');
     expect(screen.getByRole('button', { name: 'Back to chat' })).toBeTruthy();
+  });
+
+  it('"Add" on a suggestion opens the run dialog here, under the document\'s title and the suggestion\'s sku', async () => {
+    const bridge = installFakeBridge()
+      .on('artifact_get', { artifact: ARTIFACT('briefing') })
+      .on('artifact_brief_history', { turns: [{ cuid: 'b0', role: 'assistant', content: 'What for?' }], opener: null })
+      .on('artifact_brief', {
+        complete: false,
+        sections: null,
+        suggestions: [{ sku: 'peer-comparison', name: 'Peer comparison', why: 'No peers yet', orderable: true }],
+      })
+      .on('project_run_preflight', { orderable: true, fields: [] })
+      .on('project_product_add', {})
+      .on('project_run', { ok: true, products: [] });
+    const requested: unknown[] = [];
+    const started: unknown[] = [];
+    const offRequested = onPageEvent('project:run-requested', (detail) => requested.push(detail));
+    const offStarted = onPageEvent('project:research-started', (detail) => started.push(detail));
+    render(<ArtifactView projectUuid="p1" artifactCuid="a1" onBack={() => undefined} onGone={() => undefined} />);
+    await screen.findByText('What for?');
+    fireEvent.change(screen.getByRole('textbox', { name: 'Message' }), { target: { value: 'Go' } });
+    fireEvent.keyDown(screen.getByRole('textbox', { name: 'Message' }), { key: 'Enter' });
+    fireEvent.click(await findEnabledButton('Add'));
+
+    const dialog = await screen.findByRole('dialog', { name: 'Run peer-comparison?' });
+    expect(within(dialog).getByText(/This researches Memo and produces a report/)).toBeTruthy();
+    expect(requested).toEqual([]);
+    fireEvent.click(await findEnabledButton(/Run Agent/));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(bridge.calls.find((c) => c.cmd === 'project_run')?.args).toEqual({ projectUuid: 'p1', sku: 'peer-comparison' });
+    expect(started).toEqual(['p1']);
+    expect(screen.getByText('What for?')).toBeTruthy();
+    offRequested();
+    offStarted();
   });
 
   it('shows sections by their state', async () => {

@@ -26,6 +26,7 @@ const research: ResearchViews = {
       <button onClick={onBack}>comparable: back</button>
     </div>
   ),
+  RunDialog: ({ sku, projectName }) => (sku ? <p>{`Run ${sku} for ${projectName}`}</p> : null),
 };
 
 function bridge() {
