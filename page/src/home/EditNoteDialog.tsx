@@ -1,6 +1,7 @@
 import { LoaderCircleIcon } from 'lucide-react';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Textarea } from '../lib/ui/textarea';
 
 export interface EditNoteDialogProps {
@@ -30,7 +31,7 @@ export function EditNoteDialog({ open, text, onTextChange, saving, onSave, error
           onChange={(event) => onTextChange(event.target.value)}
           className="field-sizing-fixed max-h-[50vh]"
         />
-        {error && <p className="text-destructive m-0 text-sm break-all">{error}</p>}
+        <ErrorLine>{error}</ErrorLine>
         <DialogFooter>
           <Button variant="outline" disabled={saving} onClick={onClose}>
             Cancel

@@ -3,6 +3,7 @@ import * as nativeApi from '../lib/nativeApi';
 import type { Note } from '../lib/types';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { EditNoteDialog } from './EditNoteDialog';
 import { NoteRow } from './NoteRow';
 import { NoteViewDialog } from './NoteViewDialog';
@@ -107,7 +108,7 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
           ))}
         </ul>
       )}
-      {error && <p className="text-destructive m-0 text-sm break-words">{error}</p>}
+      <ErrorLine>{error}</ErrorLine>
 
       <NoteViewDialog note={viewing} onClose={() => setViewing(null)} onEdit={startEditing} onOpenProject={onOpenProject} />
       <EditNoteDialog

@@ -4,6 +4,7 @@ import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Checkbox } from '../lib/ui/checkbox';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Input } from '../lib/ui/input';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
@@ -98,7 +99,7 @@ export function AddAgentsDialog({ open, onOpenChange, heldSkus, onAdd }: AddAgen
               <Loader2Icon className="size-4 animate-spin" aria-hidden="true" /> Loading…
             </p>
           )}
-          {error && <p className="m-0 text-sm text-destructive">{error}</p>}
+          <ErrorLine>{error}</ErrorLine>
           {catalogue !== null && shown.length === 0 && <p className="m-0 text-sm text-muted-foreground">Nothing matches that.</p>}
           <ul className="m-0 flex list-none flex-col gap-1 p-0">
             {shown.map((p) => {

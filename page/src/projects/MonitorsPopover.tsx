@@ -2,6 +2,7 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { BellIcon, InfoIcon, RefreshCwIcon } from 'lucide-react';
 import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Popover, PopoverContent, PopoverTrigger } from '../lib/ui/popover';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
@@ -116,7 +117,7 @@ export function MonitorsPopover({ projectUuid }: { projectUuid: string }) {
           </Button>
         </div>
         <div className="flex flex-col gap-4 px-4 pb-4">
-          {error && <p className="m-0 text-sm break-words text-destructive">{error}</p>}
+          <ErrorLine>{error}</ErrorLine>
           {events === null ? (
             <p className="m-0 text-sm text-muted-foreground">Loading…</p>
           ) : events.length === 0 ? (

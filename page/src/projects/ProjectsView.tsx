@@ -98,7 +98,7 @@ export function ProjectsView(props: ProjectsViewProps) {
   if (selectedUuid !== null) {
     const project = projects?.find((p) => p.uuid === selectedUuid);
     if (!project)
-      return <p className="dim">{loadError ? `Couldn’t load this project: ${loadError}` : 'Loading project…'}</p>;
+      return <p className="dim wrap-anywhere">{loadError ? `Couldn’t load this project: ${loadError}` : 'Loading project…'}</p>;
     return <>{props.renderWorkspace(project)}</>;
   }
 

@@ -56,7 +56,7 @@ export function ReportReader({ projectUuid, reportUuid, onBack, onOpenComparable
   else if (report.status === 'failed')
     body = (
       <ReaderBody>
-        <div role="alert" className="border-destructive/40 bg-destructive/10 text-destructive grid gap-1 rounded-lg border px-4 py-3 text-sm">
+        <div role="alert" className="border-destructive/40 bg-destructive/10 text-destructive grid gap-1 rounded-lg border px-4 py-3 text-sm wrap-anywhere">
           <span className="inline-flex items-center gap-2 font-medium">
             <AlertCircleIcon className="size-4" />
             This run did not finish.

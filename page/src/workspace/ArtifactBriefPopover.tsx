@@ -3,6 +3,7 @@ import { InfoIcon } from 'lucide-react';
 import { useState } from 'react';
 import { artifactBriefHistory } from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Popover, PopoverContent, PopoverTrigger } from '../lib/ui/popover';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { Spinner } from './Spinner';
@@ -47,7 +48,7 @@ export function ArtifactBriefPopover({ projectUuid, cuid, title }: { projectUuid
           {title}
         </div>
         {error ? (
-          <p className="text-destructive m-0 text-xs">{error}</p>
+          <ErrorLine className="text-xs">{error}</ErrorLine>
         ) : text === null ? (
           <Spinner />
         ) : (

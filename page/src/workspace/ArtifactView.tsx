@@ -4,10 +4,11 @@ import { CircleAlertIcon, InfoIcon } from 'lucide-react';
 import { Suspense, useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import { errorText } from '../lib/bridge';
 import { renderMarkdown } from '../lib/markdown';
-import { sendPageEvent } from '../lib/pageEvents';
-import type { RunDialogSlotProps } from '../lib/researchViews';
 import { artifactGenerate, artifactGet, listenArtifactProgress } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
+import { sendPageEvent } from '../lib/pageEvents';
+import type { RunDialogSlotProps } from '../lib/researchViews';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { useNativeEvent } from '../lib/useNativeEvent';
 import { BackButton } from './BackButton';
@@ -110,7 +111,7 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone, RunDia
         <div>
           <BackButton onClick={onBack} />
         </div>
-        <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>
+        <ErrorLine className="whitespace-pre-line">{error}</ErrorLine>
       </div>
     );
   if (!artifact)

@@ -7,6 +7,7 @@ import { renderMarkdown } from '../lib/markdown';
 import { artifactBrief, artifactBriefHistory } from '../lib/nativeApi';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { BackButton } from './BackButton';
 import { readyToWriteText } from './format';
@@ -151,7 +152,7 @@ export function BriefingChat({ projectUuid, artifactCuid, title, onBack, onWrite
             ))}
           </div>
         )}
-        {error && <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>}
+        <ErrorLine className="whitespace-pre-line">{error}</ErrorLine>
         <div ref={endRef} />
       </div>
       {complete && (

@@ -29,6 +29,7 @@ import { Alert, AlertDescription } from '../lib/ui/alert';
 import { Button } from '../lib/ui/button';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
 import { SavedTo } from '../lib/ui/saved-to';
 import { toast } from '../lib/ui/sonner';
@@ -320,7 +321,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
             })}
           </ItemGroup>
         )}
-        {error && <p className="text-destructive mt-2 mb-0 text-xs whitespace-pre-line">{error}</p>}
+        <ErrorLine className="mt-2 text-xs whitespace-pre-line">{error}</ErrorLine>
         {savedPath && <SavedTo path={savedPath} className="mt-1" />}
       </div>
       <NewDocumentDialog

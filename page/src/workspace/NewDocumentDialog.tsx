@@ -5,6 +5,7 @@ import { errorText } from '../lib/bridge';
 import { artifactCreate, artifactTemplates } from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { Spinner } from './Spinner';
@@ -113,7 +114,7 @@ export function NewDocumentDialog({ open, onOpenChange, projectUuid, onCreated }
             </ol>
           </div>
         )}
-        {error && <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>}
+        <ErrorLine className="whitespace-pre-line">{error}</ErrorLine>
         <DialogFooter>
           <Button variant="outline" disabled={busy} onClick={() => onOpenChange(false)}>
             Cancel

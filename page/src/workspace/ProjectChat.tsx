@@ -287,7 +287,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
             {uploading ? <Spinner /> : <FileUpIcon aria-hidden="true" />}
             Upload documents
           </Button>
-          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line">{uploadError}</p>}
+          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
         </ChatEmpty>
       );
     else if (completed > 0)
@@ -345,7 +345,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
               Run research
             </Button>
           )}
-          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line">{uploadError}</p>}
+          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
         </ChatEmpty>
       );
   }
@@ -374,7 +374,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                         <NotableRegion source="chat" label={name} projectUuid={uuid}>
                           <div className="md" dangerouslySetInnerHTML={{ __html: answerViews.get(turn.cuid)?.html ?? '' }} />
                         </NotableRegion>
-                        {turn.errorMessage && <p className="text-destructive m-0 text-sm">{turn.errorMessage}</p>}
+                        {turn.errorMessage && <p className="text-destructive m-0 text-sm wrap-anywhere">{turn.errorMessage}</p>}
                         <SourceList sources={answerViews.get(turn.cuid)?.sources ?? []} onOpenDocument={onOpenDocument} />
                         <RecommendedProducts
                           products={turn.recommendedProducts}
@@ -432,7 +432,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
       </MessageScroller.Provider>
 
       <div className="flex flex-col gap-1.5 pt-3 pr-3">
-        {sendError && <p className="text-destructive m-0 text-sm whitespace-pre-line">{sendError}</p>}
+        {sendError && <p className="text-destructive m-0 text-sm whitespace-pre-line wrap-anywhere">{sendError}</p>}
         {busyElsewhere && (
           <p className="text-muted-foreground m-0 text-xs" data-slot="composer-busy">
             {BUSY_ELSEWHERE}

@@ -5,6 +5,7 @@ import { errorText } from '../lib/bridge';
 import { artifactBrief, artifactCreate } from '../lib/nativeApi';
 import { sendPageEvent } from '../lib/pageEvents';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Spinner } from './Spinner';
 import { loadArtifactTemplates } from './templates';
 import type { SuggestedDocumentInfo } from './types';
@@ -81,7 +82,7 @@ export function SuggestedDocument({ suggestion, projectUuid, started, onStarted,
           {starting ? 'Starting…' : 'Start'}
         </Button>
       </div>
-      {error && <p className="text-destructive text-xs">{error}</p>}
+      <ErrorLine className="text-xs">{error}</ErrorLine>
     </div>
   );
 }

@@ -8,6 +8,7 @@ import type { UploadProgress } from '../lib/types';
 import { Alert, AlertDescription } from '../lib/ui/alert';
 import { Button } from '../lib/ui/button';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
+import { ErrorLine } from '../lib/ui/error-line';
 import { Item, ItemActions, ItemContent, ItemGroup, ItemMedia } from '../lib/ui/item';
 import { SavedTo } from '../lib/ui/saved-to';
 import { useLatestLoad } from '../lib/useLatestLoad';
@@ -134,7 +135,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
           {uploadProgressLine(progress)}
         </p>
       )}
-      {error && <p className="text-destructive m-0 text-xs whitespace-pre-line">{error}</p>}
+      <ErrorLine className="text-xs whitespace-pre-line">{error}</ErrorLine>
       {savedPath && <SavedTo path={savedPath} />}
       <div className="min-h-0 flex-1 overflow-y-auto">
         {documents === null ? (

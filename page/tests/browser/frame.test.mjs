@@ -215,3 +215,77 @@ test('dark theme: the legacy primary button, the initials tile and the wordmark 
   assert.equal(looks.markBar, 0);
   await context.close();
 });
+
+// The service out of reach: its long texts (a transport failure, a status with a compact JSON body)
+// stay whole and wrap inside their column, in the rail and in the views.
+const UNREACHABLE = 'request failed: Failed to connect to api.tavlo.ai port 443 after 75012 ms: Could not connect to server';
+const BAD_GATEWAY = (path) =>
+  `${path} returned 502 Bad Gateway: {"error":{"code":"UPSTREAM_UNAVAILABLE","message":"upstream_connect_error_or_disconnect/reset_before_headers","requestId":"req_01HZX8V9K3M2N4P5Q6R7S8T9UV"}}`;
+
+/** Elements holding one of the texts whose box reaches past their column (or the window). */
+const overflowing = (page, texts) =>
+  page.evaluate((wanted) => {
+    const found = [];
+    for (const el of document.querySelectorAll('body *')) {
+      if (el.children.length > 0 || !wanted.some((t) => el.textContent.includes(t.slice(0, 40)))) continue;
+      const box = el.getBoundingClientRect();
+      let column = el.parentElement;
+      while (column && column.clientWidth >= column.scrollWidth && column !== document.body && getComputedStyle(column).overflowX === 'visible')
+        column = column.parentElement;
+      const limit = column ? column.getBoundingClientRect() : { left: 0, right: innerWidth };
+      if (el.scrollWidth > el.clientWidth + 1 || box.right > Math.min(limit.right, innerWidth) + 1 || box.left < limit.left - 1)
+        found.push(`${el.tagName}: ${el.textContent.slice(0, 60)}`);
+    }
+    return found;
+  }, texts);
+
+for (const colorScheme of ['light', 'dark']) {
+  test(`the service out of reach: long errors wrap in the rail and the views (${colorScheme})`, async ({ browser, url }) => {
+    const { page, context, errors } = await openPage(browser, url, {
+      colorScheme,
+      answers: {
+        ...SIGNED_IN_ANSWERS,
+        auth_status: { value: SIGNED_IN },
+        projects_list: { error: UNREACHABLE },
+        briefs_list: { error: BAD_GATEWAY('/v1/briefs/list') },
+      },
+    });
+    const rail = page.getByRole('navigation', { name: 'Primary' });
+    await rail.getByText(UNREACHABLE).waitFor();
+    await rail.getByText(BAD_GATEWAY('/v1/briefs/list')).waitFor();
+    await page.getByRole('button', { name: 'All Stories' }).click();
+    await page.locator('main').getByText(BAD_GATEWAY('/v1/briefs/list')).waitFor();
+    await page.screenshot({ path: `${results}/unreachable-rail-${colorScheme}.png` });
+    assert.deepEqual(await overflowing(page, [UNREACHABLE, BAD_GATEWAY('/v1/briefs/list')]), []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test(`the service out of reach: long errors wrap in the workspace panels (${colorScheme})`, async ({ browser, url }) => {
+    const failing = {
+      project_chat_history: BAD_GATEWAY('/v1/projects/chat/history'),
+      project_reports: BAD_GATEWAY('/v1/projects/reports'),
+      project_products: UNREACHABLE,
+      documents_list: BAD_GATEWAY('/v1/documents/list'),
+      artifacts_list: BAD_GATEWAY('/v1/artifacts/list'),
+      project_monitors: UNREACHABLE,
+      reports_active: UNREACHABLE,
+    };
+    const { page, context, errors } = await openPage(browser, url, {
+      colorScheme,
+      answers: {
+        ...SIGNED_IN_ANSWERS,
+        auth_status: { value: SIGNED_IN },
+        ...Object.fromEntries(Object.entries(failing).map(([cmd, error]) => [cmd, { error }])),
+      },
+    });
+    await page.getByRole('navigation', { name: 'Primary' }).getByRole('button', { name: /Acme Corporation/ }).first().click();
+    await page.getByText(BAD_GATEWAY('/v1/documents/list')).waitFor();
+    await page.getByText(BAD_GATEWAY('/v1/artifacts/list')).waitFor();
+    await page.getByText(BAD_GATEWAY('/v1/projects/reports')).first().waitFor();
+    await page.screenshot({ path: `${results}/unreachable-workspace-${colorScheme}.png` });
+    assert.deepEqual(await overflowing(page, Object.values(failing)), []);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}

@@ -4,6 +4,7 @@ import * as nativeApi from '../nativeApi';
 import { useLatestLoad } from '../useLatestLoad';
 import { Button } from '../ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../ui/dialog';
+import { ErrorLine } from '../ui/error-line';
 import { Textarea } from '../ui/textarea';
 import type { NoteOrigin } from './NoteCaptureContext';
 import { noteSourceLabel } from './noteSources';
@@ -69,7 +70,7 @@ export function NewNoteDialog({ origin, onOpenChange }: NewNoteDialogProps) {
           onChange={(event) => setText(event.target.value)}
           className="field-sizing-fixed max-h-[50vh]"
         />
-        {error && <p className="text-destructive text-sm break-all">{error}</p>}
+        <ErrorLine>{error}</ErrorLine>
         <DialogFooter>
           <Button variant="outline" disabled={saving} onClick={() => onOpenChange(false)}>
             Cancel

@@ -5,7 +5,7 @@ import { cn } from '../utils';
 export function ErrorLine({ className, children, ...props }: ComponentProps<'p'>) {
   if (children === null || children === undefined || children === false || children === '') return null;
   return (
-    <p data-slot="error-line" role="alert" className={cn('m-0 text-sm break-words text-destructive', className)} {...props}>
+    <p data-slot="error-line" role="alert" className={cn('m-0 text-sm wrap-anywhere text-destructive', className)} {...props}>
       {children}
     </p>
   );

@@ -18,6 +18,8 @@ export function Toaster(props: ToasterProps) {
       position="bottom-right"
       richColors
       className="toaster group"
+      // A failure's text can be a long path or JSON: it wraps inside the toast.
+      toastOptions={{ classNames: { title: 'wrap-anywhere', description: 'wrap-anywhere' } }}
       style={
         {
           '--normal-bg': 'var(--color-popover)',
