@@ -76,8 +76,9 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
     setArtifact(null);
     setStreamed(new Map());
     setError(null);
+    loader.cancel(); // an answer for the artifact shown before must not land on this one
     load();
-  }, [load]);
+  }, [load, loader]);
 
   useNativeEvent(listenArtifactProgress, (event, payload) => {
     const cuid = shown.current.artifactCuid;
