@@ -22,7 +22,10 @@ interface Props {
   onGone: () => void;
 }
 
-/** Progress events of one artifact, folded into streamed text per section key. */
+/**
+ * Progress events of one artifact, folded into streamed text per section key. "section-done" asks for
+ * a reload; the section's streamed text stays on screen until that reload brings the stored text.
+ */
 export function applyArtifactProgress(
   streamed: Map<string, string>,
   artifactCuid: string,
@@ -36,13 +39,16 @@ export function applyArtifactProgress(
     if (!piece) return { streamed, reload: false };
     return { streamed: new Map(streamed).set(key, (streamed.get(key) ?? '') + piece), reload: false };
   }
-  if (event === 'section-done') {
-    if (key === null || !streamed.has(key)) return { streamed, reload: true };
-    const next = new Map(streamed);
-    next.delete(key);
-    return { streamed: next, reload: true };
-  }
-  return { streamed, reload: false };
+  return { streamed, reload: event === 'section-done' };
+}
+
+/** Streamed text gives way once its section's stored text has loaded. */
+export function dropStoredSections(streamed: Map<string, string>, artifact: Artifact): Map<string, string> {
+  const stored = (artifact.sections ?? []).filter((section) => section.markdown != null && streamed.has(section.key));
+  if (stored.length === 0) return streamed;
+  const next = new Map(streamed);
+  for (const section of stored) next.delete(section.key);
+  return next;
 }
 
 export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Props) {
@@ -61,6 +67,7 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
         const found = (answer as { artifact?: Artifact } | null)?.artifact;
         if (!found || typeof found !== 'object') return;
         setArtifact(found);
+        setStreamed((map) => dropStoredSections(map, found));
         setError(null);
       },
       onError: (message) => {

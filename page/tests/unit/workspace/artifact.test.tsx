@@ -83,7 +83,7 @@ describe('artifact progress', () => {
     ['delta', { artifactCuid: 'a1', markdown: 'no key' }, 'before ', false],
     ['delta', { artifactCuid: 'a2', key: 's1', markdown: 'other' }, 'before ', false],
     ['section', { artifactCuid: 'a1', key: 's1' }, 'before ', false],
-    ['section-done', { artifactCuid: 'a1', key: 's1' }, undefined, true],
+    ['section-done', { artifactCuid: 'a1', key: 's1' }, 'before ', true], // kept until the stored text loads
     ['section-done', { artifactCuid: 'a1' }, 'before ', true],
     ['section-done', { artifactCuid: 'a2', key: 's1' }, 'before ', false],
   ])('%s %j', (event, payload, text, reload) => {
@@ -167,13 +167,17 @@ describe('ArtifactView', () => {
         await act(() => vi.advanceTimersByTimeAsync(1_000));
       }
       await act(() => vi.advanceTimersByTimeAsync(0));
-      expect(screen.getByText('Stored s1.')).toBeTruthy(); // the first reload landed while later ones are out
-      expect(screen.queryByText('Stored s2.')).toBeNull();
+      // The first reload landed while the later ones are out; a finished section keeps its streamed
+      // text until its stored text arrives, never falling back to "Waiting".
+      expect(screen.getByText('Stored s1.')).toBeTruthy();
+      expect(screen.queryByText('Streaming s1')).toBeNull();
+      expect(screen.getByText('Streaming s2')).toBeTruthy();
+      expect(screen.queryByText('Waiting')).toBeNull();
       await act(() => vi.advanceTimersByTimeAsync(1_000));
       expect(screen.getByText('Stored s2.')).toBeTruthy();
       await act(() => vi.advanceTimersByTimeAsync(1_000));
       expect(screen.getByText('Stored s3.')).toBeTruthy();
-      expect(screen.queryByText('Waiting')).toBeNull();
+      expect(screen.queryByText(/Streaming/)).toBeNull();
     } finally {
       vi.useRealTimers();
     }
