@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "standin/release.h"
 #include "standin/standin.h"
@@ -34,6 +35,18 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
 
     tavlo::standin::Standin standin(options);
+    // Routes slowed down for the whole run, to try the app on a slow service (standin.h).
+    const char* delay_spec = std::getenv("TAVLO_STANDIN_DELAY");
+    auto delays = tavlo::standin::parse_route_delays(delay_spec ? delay_spec : "");
+    if (!delays) {
+        std::fprintf(stderr, "TAVLO_STANDIN_DELAY: %s\n", delays.error().c_str());
+        return EXIT_FAILURE;
+    }
+    for (auto& delay : *delays) {
+        std::printf("Answers to %s %s wait %lld ms.\n", std::string(tavlo::standin::role_name(delay.role)).c_str(),
+                    delay.pattern.c_str(), static_cast<long long>(delay.delay.count()));
+        standin.delay(std::move(delay));
+    }
     if (auto started = standin.start(); !started) {
         std::fprintf(stderr, "%s\n", started.error().c_str());
         return EXIT_FAILURE;

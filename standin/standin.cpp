@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <charconv>
 #include <deque>
 #include <regex>
 #include <thread>
@@ -55,6 +56,11 @@ struct Script {
     Answer answer;
 };
 
+struct Delay {
+    RouteDelay wanted;
+    std::regex pattern;
+};
+
 }  // namespace
 
 std::string_view role_name(Role role) {
@@ -94,6 +100,49 @@ Answer Answer::redirect(int status, std::string location) {
     return Answer{.status = status, .headers = {{"Location", std::move(location)}}};
 }
 
+Result<std::vector<RouteDelay>> parse_route_delays(std::string_view spec) {
+    std::vector<RouteDelay> delays;
+    size_t at = 0;
+    while (at < spec.size()) {
+        if (spec[at] == ' ' || spec[at] == '\t' || spec[at] == '\n') {
+            ++at;
+            continue;
+        }
+        size_t end = spec.find_first_of(" \t\n", at);
+        std::string_view entry = spec.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        at = end == std::string_view::npos ? spec.size() : end;
+
+        auto bad = [&](std::string_view why) {
+            return fail("stand-in delay \"" + std::string(entry) + "\": " + std::string(why));
+        };
+        RouteDelay delay;
+        std::string_view rest = entry;
+        if (size_t colon = rest.find(':'); colon != std::string_view::npos) {
+            if (auto role = role_from_name(rest.substr(0, colon))) {
+                delay.role = *role;
+                rest.remove_prefix(colon + 1);
+            }
+        }
+        size_t equals = rest.rfind('=');
+        if (equals == std::string_view::npos || equals == 0)
+            return bad("write it as [role:]pattern=milliseconds");
+        std::string_view ms = rest.substr(equals + 1);
+        int64_t value = 0;
+        auto [end_of_number, error] = std::from_chars(ms.data(), ms.data() + ms.size(), value);
+        if (ms.empty() || error != std::errc() || end_of_number != ms.data() + ms.size() || value < 0)
+            return bad("the milliseconds are not a whole number");
+        delay.pattern = std::string(rest.substr(0, equals));
+        try {
+            std::regex check(delay.pattern);
+        } catch (const std::regex_error&) {
+            return bad("the pattern is not a regular expression");
+        }
+        delay.delay = std::chrono::milliseconds(value);
+        delays.push_back(std::move(delay));
+    }
+    return delays;
+}
+
 void register_routes(const char* feature, void (*install)(Standin&)) { registrations().push_back({feature, install}); }
 
 struct Standin::Impl {
@@ -106,6 +155,7 @@ struct Standin::Impl {
     mutable std::mutex mutex;  // routes, scripts, records
     std::vector<Route> routes;
     std::deque<Script> scripts;
+    std::vector<Delay> delays;
     std::vector<Request> records;
     std::map<std::pair<Role, std::string>, int> hits;
 
@@ -148,6 +198,20 @@ void Standin::script(Role role, std::string method, std::string path, Answer ans
 void Standin::clear_scripts() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->scripts.clear();
+}
+
+void Standin::delay(RouteDelay delay) {
+    std::regex pattern(delay.pattern);  // before the lock: a bad pattern throws
+    std::lock_guard lock(m_impl->mutex);
+    auto& delays = m_impl->delays;
+    std::erase_if(delays, [&](const Delay& d) { return d.wanted.role == delay.role && d.wanted.pattern == delay.pattern; });
+    if (delay.delay.count() > 0)
+        delays.push_back({std::move(delay), std::move(pattern)});
+}
+
+void Standin::clear_delays() {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->delays.clear();
 }
 
 std::vector<Request> Standin::requests() const {
@@ -195,18 +259,29 @@ std::string Standin::page_url(Role role) const { return "http://127.0.0.1:" + st
 std::string Standin::browser_url(Role role) const { return page_port(role) ? page_url(role) : base_url(role); }
 
 Answer Standin::dispatch(Request& request) {
+    // The answer is decided now, as the service would when asked, and sent after the route's delay.
+    std::chrono::milliseconds delay{0};
+    auto delayed = [&delay](Answer answer) {
+        answer.delay_before_head += delay;
+        return answer;
+    };
     Handler handler;
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->records.push_back(request);
         ++m_impl->hits[{request.role, request.path}];
+        for (const auto& d : m_impl->delays)
+            if (d.wanted.role == request.role && std::regex_match(request.path, d.pattern)) {
+                delay = d.wanted.delay;
+                break;
+            }
         for (auto it = m_impl->scripts.begin(); !request.plain_http && it != m_impl->scripts.end(); ++it) {
             if (it->role != request.role || it->method != request.method || it->path != request.path)
                 continue;
             Answer answer = it->answer;
             if (!answer.sticky)
                 m_impl->scripts.erase(it);
-            return answer;
+            return delayed(std::move(answer));
         }
         for (auto it = m_impl->routes.rbegin(); it != m_impl->routes.rend(); ++it) {
             std::smatch match;
@@ -220,8 +295,8 @@ Answer Standin::dispatch(Request& request) {
         }
     }
     if (!handler)
-        return Answer::json(404, Json{{"error", "not found"}});
-    return handler(*this, request);
+        return delayed(Answer::json(404, Json{{"error", "not found"}}));
+    return delayed(handler(*this, request));
 }
 
 namespace {
@@ -293,8 +368,17 @@ std::optional<Answer> control(Standin& standin, const Request& request) {
             publish_release(standin, std::move(release));
             return Answer{.status = 204};
         }
+        if (action == "delay" && request.method == "POST") {
+            Json j = Json::parse(request.body);
+            auto role = role_from_name(j.value("role", "api"));
+            if (!role)
+                return Answer::json(400, Json{{"error", "unknown role"}});
+            standin.delay({*role, j.at("path").get<std::string>(), std::chrono::milliseconds(j.value("delay_ms", 0))});
+            return Answer{.status = 204};
+        }
         if (action == "reset" && request.method == "POST") {
             standin.clear_scripts();
+            standin.clear_delays();
             standin.clear_records();
             return Answer{.status = 204};
         }

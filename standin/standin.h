@@ -33,6 +33,11 @@
 //     GET /__standin/requests   GET /__standin/hits?role=api&path=/v1/x   POST /__standin/reset
 //     POST /__standin/release {"version":"0.1.14","notes":"...","package":"<base64>",
 //          "signature":"<base64 of the minisign signature file>"}   (publishes a release, see release.h)
+// Slowing chosen routes down (the app on a slow service), in process, out of process, or for the
+// whole run of tavlo-standin through the environment:
+//     standin.delay({Role::Api, "/v1/projects/report", 7s});
+//     POST /__standin/delay {"role":"api","path":"/v1/projects/reports","delay_ms":2500}   (0 removes)
+//     TAVLO_STANDIN_DELAY="/v1/projects/reports=2500 signin:/oauth/token=1000" tavlo-standin
 
 #include <chrono>
 #include <condition_variable>
@@ -93,6 +98,19 @@ struct Answer {
 
 using Handler = std::function<Answer(class Standin&, const Request&)>;
 
+// A wait before the head of every answer to the requests of `role` whose path matches `pattern` (a
+// regex against the whole path, any method), scripted answers included.
+struct RouteDelay {
+    Role role = Role::Api;
+    std::string pattern;
+    std::chrono::milliseconds delay{0};
+};
+
+// Reads delays written as "[role:]pattern=milliseconds" entries separated by blanks (the role is
+// "api" when not given), e.g. "/v1/projects/reports=2500 signin:/oauth/token=1000". The error names
+// the entry that cannot be read.
+Result<std::vector<RouteDelay>> parse_route_delays(std::string_view spec);
+
 struct Options {
     // 0 = ephemeral. The demo uses the local build's 47810 (sign-in), 47811 (API), 47812 (objects), 47813 (site),
     // 47814 (release host).
@@ -134,6 +152,11 @@ public:
     // Scripted answers, matched by role, method and exact path before the routes; oldest first.
     void script(Role role, std::string method, std::string path, Answer answer);
     void clear_scripts();
+
+    // Slows matching requests down (see RouteDelay). A delay for a role and pattern already delayed
+    // replaces it; a zero delay removes it. The first matching pattern, oldest first, applies.
+    void delay(RouteDelay delay);
+    void clear_delays();
 
     // Recorded requests (every port, arrival order) and hit counts per role and path.
     std::vector<Request> requests() const;

@@ -65,6 +65,7 @@ export function BillingView({ onOpenProject }: BillingViewProps) {
 
   const chooseFilter = (value: string) => {
     if (value === filter) return;
+    firstPage.cancel(); // the old filter's list must not land on the new one
     setFilter(value as LedgerFilter);
     setEntries(null);
     setNextCursor(null);

@@ -70,6 +70,7 @@ export function PurchaseDialog({ open, onOpenChange, publishableKey, card, onPur
       },
       onError: setError,
     });
+    return quoteLoad.cancel; // a quote for another quantity is another question
   }, [open, payg, quantity, quoteLoad]);
 
   // Only the quote of the quantity on screen prices it; until it arrives, the plan's own price does.

@@ -75,6 +75,7 @@ export function CitedMarkdown({ html, className = 'md text-sm', datafeedLabel, o
       },
       onError: () => setLoading(false),
     });
+    return previewLoad.cancel;
   }, [citation, isDatabase, previewLoad]);
 
   const block = (

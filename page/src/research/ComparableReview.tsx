@@ -57,7 +57,8 @@ export function ComparableReview({ projectUuid, productName, reportUuid, onOpenC
 
   useEffect(() => {
     session.current += 1;
-    if (!reportUuid) return load.cancel();
+    load.cancel(); // a gate asked for another report must not land on this one
+    if (!reportUuid) return;
     setGate(null);
     setError(null);
     setShowExcluded(false);

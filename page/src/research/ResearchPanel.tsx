@@ -70,7 +70,6 @@ export function ResearchPanel({
   const listLoad = useLatestLoad();
   const comparablesLoad = useLatestLoad();
   const statusLoad = useLatestLoad();
-  const listRequests = useRef(0);
   const project = useRef(projectUuid);
   project.current = projectUuid;
 
@@ -78,24 +77,18 @@ export function ResearchPanel({
 
   const reload = useCallback(() => {
     const uuid = projectUuid;
-    listLoad.run(
-      () => {
-        listRequests.current += 1;
-        return projectReports(uuid).finally(() => (listRequests.current -= 1));
+    listLoad.run(() => projectReports(uuid), {
+      onValue: (value) => {
+        const list = reportItemsOf(value);
+        setItems(list);
+        cacheReportList(uuid, list);
+        setError(null);
       },
-      {
-        onValue: (value) => {
-          const list = reportItemsOf(value);
-          setItems(list);
-          cacheReportList(uuid, list);
-          setError(null);
-        },
-        onError: (text) => {
-          setItems((current) => current ?? readCachedReportList(uuid));
-          setError(text);
-        },
+      onError: (text) => {
+        setItems((current) => current ?? readCachedReportList(uuid));
+        setError(text);
       },
-    );
+    });
   }, [projectUuid, listLoad]);
 
   useEffect(() => {
@@ -109,22 +102,24 @@ export function ResearchPanel({
     setReviewTarget(null);
     setCatalogueOpen(false);
     setStatuses({});
+    listLoad.cancel();
     comparablesLoad.cancel();
     reload();
-  }, [projectUuid, reload, comparablesLoad]);
+  }, [projectUuid, reload, listLoad, comparablesLoad]);
 
   useEffect(() => {
     if (items && openReportUuid && !items.some((item) => item.uuid === openReportUuid)) onReportGone();
   }, [items, openReportUuid, onReportGone]);
 
-  // A tick while a reload is still out waits for it rather than replace it, so a slow service still
-  // gets its answers shown.
+  // A tick while a reload of this project is still out waits for it rather than pile up requests.
   const polling = listNeedsPoll(items);
   useEffect(() => {
     if (!polling) return;
-    const timer = setInterval(() => listRequests.current === 0 && reload(), RESEARCH_POLL_MS);
+    const timer = setInterval(() => {
+      if (!listLoad.busy()) reload();
+    }, RESEARCH_POLL_MS);
     return () => clearInterval(timer);
-  }, [polling, reload]);
+  }, [polling, reload, listLoad]);
 
   useEffect(() => {
     const offRequested = onPageEvent('project:run-requested', (detail) => {
@@ -282,10 +277,12 @@ export function ResearchPanel({
   const comparablesPoll = !!expandedItem && comparablesNeedPoll(expandedItem, comparables[expandedItem.cuid]);
   useEffect(() => {
     if (!comparablesPoll || !expandedItem) return;
-    const timer = setInterval(() => loadComparables(expandedItem), RESEARCH_POLL_MS);
+    const timer = setInterval(() => {
+      if (!comparablesLoad.busy()) loadComparables(expandedItem);
+    }, RESEARCH_POLL_MS);
     return () => clearInterval(timer);
     // The item's identity changes with every reload; its cuid names what is polled.
-  }, [comparablesPoll, expandedItem?.cuid, loadComparables]);
+  }, [comparablesPoll, expandedItem?.cuid, loadComparables, comparablesLoad]);
 
   const removeComparable = async (report: ReportItem, comparable: ComparableReport) => {
     const uuid = projectUuid;
@@ -313,10 +310,11 @@ export function ResearchPanel({
   // ---- starting research --------------------------------------------------------------
 
   useEffect(() => {
-    if (!catalogueOpen) return statusLoad.cancel();
+    if (!catalogueOpen) return;
     statusLoad.run(() => projectProducts(projectUuid), {
       onValue: (value) => setStatuses(productStatuses(projectProductsOf(value))),
     });
+    return statusLoad.cancel;
   }, [catalogueOpen, projectUuid, statusLoad]);
 
   const onCatalogueRun = (product: CatalogueProduct) => {

@@ -56,7 +56,8 @@ export function RunDialog(props: RunDialogProps) {
     setPreflight(null);
     setError(null);
     setWaitingFor(null);
-    if (sku === null) return preflightLoad.cancel();
+    preflightLoad.cancel(); // a late answer for an earlier product is dropped
+    if (sku === null) return;
     const initial = latest.current.initialAnswers ?? {};
     setAnswers(initial);
     preflightLoad.run(() => projectRunPreflight(projectUuid, sku), {
@@ -69,10 +70,12 @@ export function RunDialog(props: RunDialogProps) {
     });
   }, [projectUuid, sku, preflightLoad]);
 
-  // The wait for the comparable set: at once, then every GATE_POLL_MS, while the dialog is open.
+  // The wait for the comparable set: at once, then every GATE_POLL_MS, while the dialog is open. A
+  // tick while the last ask is still out waits for it, so a slow service still gets its answer shown.
   useEffect(() => {
     if (!waitingFor) return;
-    const tick = () =>
+    const tick = () => {
+      if (gatePoll.busy()) return;
       gatePoll.run(() => projectReports(projectUuid), {
         onValue: (value) => {
           const item = reportItemsOf(value).find((i) => i.uuid === waitingFor);
@@ -88,6 +91,7 @@ export function RunDialog(props: RunDialogProps) {
         },
         onError: setError,
       });
+    };
     tick();
     const timer = setInterval(tick, GATE_POLL_MS);
     return () => {

@@ -1,6 +1,7 @@
 // A report for a reader: the cached copy at once, then the service's answer (stored when final), and
 // polls that show later answers while the report is still moving. Answers for a report the reader
-// has left are dropped.
+// has left are dropped; the load and both polls share one guard, so an older answer never replaces
+// a newer one.
 import { useEffect, useState } from 'react';
 import { projectReport } from '../lib/nativeApi';
 import type { Report } from '../lib/researchRecords';
@@ -13,7 +14,7 @@ export interface CachedReport {
   report: Report | null;
   error: string | null;
   showAnswer: (report: Report, cache: boolean) => void;
-  poll: LatestLoad;
+  loads: LatestLoad;
 }
 
 /**
@@ -24,15 +25,14 @@ export interface CachedReport {
 export function useCachedReport(projectUuid: string, reportUuid: string, dropWhenGone: boolean, reloadKey?: string): CachedReport {
   const [report, setReport] = useState<Report | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const load = useLatestLoad();
-  const poll = useLatestLoad();
+  const loads = useLatestLoad();
 
   useEffect(() => {
-    poll.cancel();
+    loads.cancel();
     const cached = readCachedReport(reportUuid);
     setReport(cached);
     setError(null);
-    load.run(() => projectReport(projectUuid, reportUuid), {
+    loads.run(() => projectReport(projectUuid, reportUuid), {
       onValue: (value) => {
         const answer = asReport(value);
         if (!answer) return void (cached || setError(NO_REPORT));
@@ -49,37 +49,39 @@ export function useCachedReport(projectUuid: string, reportUuid: string, dropWhe
         }
       },
     });
-  }, [projectUuid, reportUuid, reloadKey, dropWhenGone, load, poll]);
+  }, [projectUuid, reportUuid, reloadKey, dropWhenGone, loads]);
 
   const showAnswer = (answer: Report, cache: boolean) => {
     setReport(answer);
     if (cache) cacheReport(answer);
   };
-  return { report, error, showAnswer, poll };
+  return { report, error, showAnswer, loads };
 }
 
-/** Asks for the report every `everyMs` while `active`; failures are silent, the next tick tries again. */
+/**
+ * Asks for the report every `everyMs` while `active`; failures are silent, the next tick tries again.
+ * A tick while an ask is still out (this poll's, the other one's or the load's) waits for its answer.
+ */
 export function useReportPoll(
   active: boolean,
   everyMs: number,
   projectUuid: string,
   reportUuid: string,
-  { poll, showAnswer }: CachedReport,
+  { loads, showAnswer }: CachedReport,
   cacheAnswers: boolean,
 ): void {
   useEffect(() => {
     if (!active) return;
-    const timer = setInterval(
-      () =>
-        poll.run(() => projectReport(projectUuid, reportUuid), {
-          onValue: (value) => {
-            const answer = asReport(value);
-            if (answer) showAnswer(answer, cacheAnswers);
-          },
-        }),
-      everyMs,
-    );
+    const timer = setInterval(() => {
+      if (loads.busy()) return;
+      loads.run(() => projectReport(projectUuid, reportUuid), {
+        onValue: (value) => {
+          const answer = asReport(value);
+          if (answer) showAnswer(answer, cacheAnswers);
+        },
+      });
+    }, everyMs);
     return () => clearInterval(timer);
     // showAnswer only sets state; a new one each render must not restart the timer
-  }, [active, everyMs, projectUuid, reportUuid, poll, cacheAnswers]);
+  }, [active, everyMs, projectUuid, reportUuid, loads, cacheAnswers]);
 }

@@ -26,7 +26,10 @@ export interface ArtifactViewProps {
   RunDialog: ComponentType<RunDialogSlotProps>;
 }
 
-/** Progress events of one artifact, folded into streamed text per section key. */
+/**
+ * Progress events of one artifact, folded into streamed text per section key. "section-done" asks for
+ * a reload; the section's streamed text stays on screen until that reload brings the stored text.
+ */
 export function applyArtifactProgress(
   streamed: Map<string, string>,
   artifactCuid: string,
@@ -40,13 +43,16 @@ export function applyArtifactProgress(
     if (!piece) return { streamed, reload: false };
     return { streamed: new Map(streamed).set(key, (streamed.get(key) ?? '') + piece), reload: false };
   }
-  if (event === 'section-done') {
-    if (key === null || !streamed.has(key)) return { streamed, reload: true };
-    const next = new Map(streamed);
-    next.delete(key);
-    return { streamed: next, reload: true };
-  }
-  return { streamed, reload: false };
+  return { streamed, reload: event === 'section-done' };
+}
+
+/** Streamed text gives way once its section's stored text has loaded. */
+export function dropStoredSections(streamed: Map<string, string>, artifact: Artifact): Map<string, string> {
+  const stored = (artifact.sections ?? []).filter((section) => section.markdown != null && streamed.has(section.key));
+  if (stored.length === 0) return streamed;
+  const next = new Map(streamed);
+  for (const section of stored) next.delete(section.key);
+  return next;
 }
 
 export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone, RunDialog }: ArtifactViewProps) {
@@ -66,6 +72,7 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone, RunDia
         const found = (answer as { artifact?: Artifact } | null)?.artifact;
         if (!found || typeof found !== 'object') return;
         setArtifact(found);
+        setStreamed((map) => dropStoredSections(map, found));
         setError(null);
       },
       onError: (message) => {
@@ -81,8 +88,9 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone, RunDia
     setArtifact(null);
     setStreamed(new Map());
     setError(null);
+    loader.cancel(); // an answer for the artifact shown before must not land on this one
     load();
-  }, [load]);
+  }, [load, loader]);
 
   useNativeEvent(listenArtifactProgress, (event, payload) => {
     const cuid = shown.current.artifactCuid;

@@ -64,7 +64,8 @@ export function BriefingChat({ projectUuid, artifactCuid, title, onBack, onWrite
   useEffect(() => {
     setError(null);
     void load();
-  }, [load]);
+    return historyLoad.cancel; // another artifact's conversation must not land here
+  }, [load, historyLoad]);
 
   useEffect(() => {
     endRef.current?.scrollIntoView?.({ behavior: 'smooth', block: 'end' });

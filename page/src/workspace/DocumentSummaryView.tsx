@@ -39,6 +39,7 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
       },
       onError: setError,
     });
+    return loader.cancel;
   }, [loader, projectUuid, documentCuid]);
 
   const summary = doc?.summary;

@@ -99,13 +99,16 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
     setError(null);
     setSavedPath(null);
     setUnlocked(null);
-  }, [projectUuid]);
+    // Runs before the next project's first load starts: nothing asked for this project lands there.
+    return listLoad.cancel;
+  }, [projectUuid, listLoad]);
 
   // The unlock check: a finished report or any upload; repeated until unlocked.
   useEffect(() => {
     if (unlocked) return;
     const asked = projectUuid;
-    const check = () =>
+    const check = () => {
+      if (unlockLoad.busy()) return;
       unlockLoad.run(() => Promise.all([projectReports(asked), documentsList(asked)]), {
         onValue: ([reports, documents]) => {
           const items = (reports as { items?: { status?: string }[] } | null)?.items ?? [];
@@ -113,9 +116,13 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
           setUnlocked(items.some((r) => r.status === 'complete') || docs.length > 0);
         },
       });
+    };
     check();
     const timer = setInterval(check, UNLOCK_POLL_MS);
-    return () => clearInterval(timer);
+    return () => {
+      clearInterval(timer);
+      unlockLoad.cancel();
+    };
   }, [projectUuid, unlocked, unlockLoad]);
 
   useEffect(
@@ -126,9 +133,11 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
   const anyGenerating = useMemo(() => artifacts.some((a) => a.status === 'generating'), [artifacts]);
   useEffect(() => {
     if (!anyGenerating) return;
-    const timer = setInterval(() => latestLoad.current(), GENERATING_POLL_MS);
+    const timer = setInterval(() => {
+      if (!listLoad.busy()) latestLoad.current();
+    }, GENERATING_POLL_MS);
     return () => clearInterval(timer);
-  }, [anyGenerating, projectUuid]);
+  }, [anyGenerating, projectUuid, listLoad]);
 
   useNativeEvent(listenArtifactProgress, (event, payload) => {
     const key = payload.key;

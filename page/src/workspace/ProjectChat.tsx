@@ -162,9 +162,11 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   latestResearch.current = () => loadResearch(uuid);
   useEffect(() => {
     if (!anyBusy) return;
-    const timer = setInterval(() => latestResearch.current(), PRODUCTS_POLL_MS);
+    const timer = setInterval(() => {
+      if (!researchLoad.busy()) latestResearch.current();
+    }, PRODUCTS_POLL_MS);
     return () => clearInterval(timer);
-  }, [anyBusy]);
+  }, [anyBusy, researchLoad]);
 
   const sendChatMessage = async () => {
     const text = draft.trim();

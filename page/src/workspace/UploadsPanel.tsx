@@ -67,14 +67,17 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
     setError(null);
     setSavedPath(null);
     load();
-  }, [load]);
+    return listLoad.cancel; // a list asked for this project never lands on the next one
+  }, [load, listLoad]);
 
   const anyBusy = useMemo(() => (documents ?? []).some((doc) => documentPhase(doc).busy), [documents]);
   useEffect(() => {
     if (!anyBusy) return;
-    const timer = setInterval(() => latestLoad.current(), UPLOADS_POLL_MS);
+    const timer = setInterval(() => {
+      if (!listLoad.busy()) latestLoad.current();
+    }, UPLOADS_POLL_MS);
     return () => clearInterval(timer);
-  }, [anyBusy, projectUuid]);
+  }, [anyBusy, projectUuid, listLoad]);
 
   useNativeEvent(listenDocumentUploadProgress, (event) => {
     setProgress(event.phase === 'done' && event.index === event.total - 1 ? null : event);

@@ -85,6 +85,51 @@ TEST_F(Standin, ControlEndpointPublishesARelease) {
     EXPECT_EQ(Json::parse(call("GET", Role::Release, "/latest.json").body)["version"], "0.1.14");
 }
 
+TEST_F(Standin, DelayedRoutesKeepTheirAnswerAndCanBeSetAndLiftedFromOutside) {
+    server.route(Role::Api, "GET", R"(/v1/items/(\w+))", [](standin::Standin&, const standin::Request& r) {
+        return Answer::json(200, Json{{"item", r.captures.at(0)}});
+    });
+    server.delay({Role::Api, "/v1/items/s.*", 300ms});
+    auto asked = std::chrono::steady_clock::now();
+    HttpResponse slow = call("GET", Role::Api, "/v1/items/slow");
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, 300ms);  // it waits at least that long, never less
+    EXPECT_EQ(slow.status, 200);
+    EXPECT_EQ(slow.body, R"({"item":"slow"})");
+
+    // A minute's delay set and lifted again through the control endpoint leaves the route prompt.
+    Json minute{{"role", "api"}, {"path", "/v1/items/late"}, {"delay_ms", 60000}};
+    EXPECT_EQ(call("POST", Role::Site, "/__standin/delay", to_compact_json(minute)).status, 204);
+    minute["delay_ms"] = 0;
+    EXPECT_EQ(call("POST", Role::Site, "/__standin/delay", to_compact_json(minute)).status, 204);
+    asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(call("GET", Role::Api, "/v1/items/late").body, R"({"item":"late"})");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 30s);
+
+    Json broken{{"path", "/v1/items/(unclosed"}, {"delay_ms", 10}};
+    EXPECT_EQ(call("POST", Role::Api, "/__standin/delay", to_compact_json(broken)).status, 400);
+    EXPECT_EQ(call("POST", Role::Api, "/__standin/delay", R"({"role":"nowhere","path":"/x","delay_ms":10})").status, 400);
+}
+
+TEST(StandinDelaySpec, ReadsRolesPatternsAndMillisecondsAndNamesABadEntry) {
+    auto read = standin::parse_route_delays("  /v1/projects/reports=2500\tsignin:/oauth/token=1000 /v1/a/(b|c)=0 ");
+    ASSERT_TRUE(read.ok()) << read.error();
+    ASSERT_EQ(read->size(), 3u);
+    EXPECT_EQ((*read)[0].role, Role::Api);
+    EXPECT_EQ((*read)[0].pattern, "/v1/projects/reports");
+    EXPECT_EQ((*read)[0].delay, 2500ms);
+    EXPECT_EQ((*read)[1].role, Role::SignIn);
+    EXPECT_EQ((*read)[1].pattern, "/oauth/token");
+    EXPECT_EQ((*read)[2].pattern, "/v1/a/(b|c)");
+    EXPECT_EQ((*read)[2].delay, 0ms);
+    EXPECT_TRUE(standin::parse_route_delays("").ok());
+
+    for (const char* bad : {"/v1/x", "/v1/x=soon", "/v1/x=-5", "/v1/x=5ms", "=10", "/v1/(x=10"}) {
+        auto refused = standin::parse_route_delays(std::string("/v1/fine=1 ") + bad);
+        ASSERT_FALSE(refused.ok()) << bad;
+        EXPECT_NE(refused.error().find(bad), std::string::npos) << refused.error();
+    }
+}
+
 TEST_F(Standin, StoppingEndsPendingDelaysAtOnce) {
     server.script(Role::Api, "GET", "/slow", Answer{.status = 200, .delay_before_head = 60s});
     std::thread caller([&] {

@@ -6,6 +6,7 @@ import { toast } from '../../../src/lib/ui/sonner';
 import { ResearchPanel } from '../../../src/research/ResearchPanel';
 import { cacheReportList } from '../../../src/research/reportCache';
 import { deferred, installFakeBridge, type Deferred } from '../../support/fakeBridge';
+import { installSlowBridge } from '../../support/slowBridge';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -53,6 +54,27 @@ describe('the list', () => {
     await act(async () => answers[1].resolve({ items: [profile, peers] }));
     await act(async () => answers[0].resolve({ items: [] }));
     expect(rowNames()).toEqual(['Company profile', 'Peer comparison']);
+  });
+
+  it('after a project switch the old project\'s answer is dropped and its ask still out does not stop the new poll', async () => {
+    vi.useFakeTimers();
+    try {
+      const running: ReportItem = { uuid: 'r4', cuid: 'c4', name: 'Market map', status: 'running' };
+      const slow = installSlowBridge()
+        .on('project_reports', ({ projectUuid }: Record<string, unknown>) => ({ items: projectUuid === 'p1' ? [profile] : [running] }))
+        .hold('project_reports');
+      const { props, rerender } = renderPanel();
+      rerender(<ResearchPanel {...props} projectUuid="p2" />);
+      expect(slow.heldArgs('project_reports')).toEqual([{ projectUuid: 'p1' }, { projectUuid: 'p2' }]);
+      await act(async () => void slow.release('project_reports', -1));
+      expect(rowNames()).toEqual(['Market map']);
+      await act(() => vi.advanceTimersByTimeAsync(6_000));
+      expect(slow.heldArgs('project_reports')).toEqual([{ projectUuid: 'p1' }, { projectUuid: 'p2' }]);
+      await act(async () => void slow.release('project_reports', 0));
+      expect(rowNames()).toEqual(['Market map']);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('tells the workspace when the open report is no longer listed', async () => {

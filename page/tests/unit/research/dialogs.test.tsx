@@ -76,6 +76,24 @@ describe('RunDialog', () => {
     expect(props.onOpenChange).toHaveBeenCalledWith(false);
   });
 
+  it('a gate poll slower than its period still lands: a tick waits for the answer still out', async () => {
+    const bridge = installSlowBridge()
+      .on('project_run_preflight', { ...gatedPreflight, fields: [] })
+      .on('project_product_add', {})
+      .on('project_run', { ok: true, products: [{ sku: 'peers', status: 'running', reportUuid: 'r9' }] })
+      .on('project_reports', { items: [{ uuid: 'r9', cuid: 'c9', name: 'Peer comparison', status: 'awaiting_selection' }] })
+      .delay('project_reports', 2_500);
+    const { props } = renderRun();
+    const start = await findEnabledButton(/Continue/);
+    vi.useFakeTimers();
+    fireEvent.click(start);
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(screen.getByText('Building the comparable set…')).toBeTruthy();
+    await act(() => vi.advanceTimersByTimeAsync(2_500));
+    expect(props.onGateReady).toHaveBeenCalledWith('r9');
+    expect(bridge.commands().filter((c) => c === 'project_reports')).toHaveLength(1);
+  });
+
   it('a short wallet asks for an overage and closes without starting', async () => {
     installFakeBridge()
       .on('project_run_preflight', { orderable: true, fields: [] })

@@ -5,6 +5,7 @@ import { ComparableReportReader } from '../../../src/research/ComparableReportRe
 import { cacheReport, readCachedReport } from '../../../src/research/reportCache';
 import { ReportReader } from '../../../src/research/ReportReader';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
+import { installSlowBridge } from '../../support/slowBridge';
 
 
 const finished: Report = {
@@ -68,6 +69,28 @@ describe('ReportReader', () => {
       for (let tick = 0; tick < 4; tick++) await act(async () => vi.advanceTimersByTime(6_000));
       expect(screen.getByText('The finished summary.')).toBeTruthy();
       expect(bridge.commands().filter((c) => c === 'project_report')).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it('a poll answered after 7 s lands although both timers tick meanwhile', async () => {
+    vi.useFakeTimers();
+    try {
+      let written = false;
+      const bridge = installSlowBridge()
+        .on('project_report', () =>
+          written ? { ...finished, markdown: 'The finished summary.' } : { ...finished, status: 'running', auditStatus: 'pending', markdown: null },
+        )
+        .delay('project_report', (_args, nth) => (nth === 0 ? 0 : 7_000));
+      renderReader();
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      expect(screen.getByText('The article is still being written.')).toBeTruthy();
+      written = true;
+      // The 6 s timer asks; the 8 s and 12 s ticks find that ask still out and wait for it.
+      await act(() => vi.advanceTimersByTimeAsync(13_000));
+      expect(screen.getByText('The finished summary.')).toBeTruthy();
+      expect(bridge.commands().filter((c) => c === 'project_report')).toHaveLength(2);
     } finally {
       vi.useRealTimers();
     }

@@ -2,6 +2,7 @@ import { act, render } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { REPORT_POLL_MS, ReportWatcher } from '../../../src/updates/ReportWatcher';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
+import { installSlowBridge } from '../../support/slowBridge';
 import { installNotificationStub, type NotificationStub } from './notificationStub';
 
 const entry = (reportUuid: string, projectUuid = 'p1', name = 'Market map', projectName = 'Acme') => ({
@@ -104,6 +105,48 @@ describe('ReportWatcher', () => {
     bridge.on('reports_active', { items: [] });
     await nextPoll();
     expect(notifications.shown).toHaveLength(1);
+  });
+
+  it('a stale poll answer that makes a running report look gone is ignored; the report is told once when it ends', async () => {
+    const slow = installSlowBridge();
+    const reports = new Map([['r1', 'running']]);
+    slow.on('reports_active', () => ({ items: [...reports].filter(([, status]) => status === 'running').map(([uuid]) => entry(uuid)) }));
+    slow.on('project_reports', () => ({ items: [...reports].map(([uuid, status]) => ({ uuid, status })) }));
+    render(<ReportWatcher />);
+    await settle();
+    slow.hold('reports_active');
+    await nextPoll(); // asks while only r1 runs, and answers late
+    slow.prompt('reports_active');
+    reports.set('r2', 'running');
+    await nextPoll(); // sees r1 and r2
+    slow.release('reports_active');
+    await settle();
+    expect(slow.commands().filter((c) => c === 'project_reports')).toEqual([]);
+    expect(walletEvents).toBe(0);
+
+    reports.set('r2', 'complete');
+    await nextPoll();
+    await nextPoll();
+    expect(notifications.shown).toEqual([{ title: 'Research ready', body: 'Market map — Acme is ready to read.' }]);
+    expect(walletEvents).toBe(1);
+  });
+
+  it('a report that leaves to wait for the choice of comparables is told when it comes back and ends', async () => {
+    bridge.on('reports_active', { items: [entry('r1')] });
+    bridge.on('project_reports', { items: [{ uuid: 'r1', status: 'awaiting_selection' }] });
+    render(<ReportWatcher />);
+    await settle();
+    bridge.on('reports_active', { items: [] });
+    await nextPoll();
+    expect(notifications.shown).toEqual([]);
+    bridge.on('reports_active', { items: [entry('r1')] });
+    await nextPoll();
+    bridge.on('project_reports', { items: [{ uuid: 'r1', status: 'complete' }] });
+    bridge.on('reports_active', { items: [] });
+    await nextPoll();
+    await nextPoll();
+    expect(notifications.shown).toEqual([{ title: 'Research ready', body: 'Market map — Acme is ready to read.' }]);
+    expect(walletEvents).toBe(2); // one for each time it left
   });
 
   it('logs a failed outcome look-up and shows nothing; denied notifications stay silent', async () => {

@@ -6,6 +6,7 @@ import { applyArtifactProgress, ArtifactView as ArtifactViewWith, type ArtifactV
 import { BriefingChat } from '../../../src/workspace/BriefingChat';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 import { findEnabledButton } from '../../support/queries';
+import { installSlowBridge } from '../../support/slowBridge';
 
 const emit = (bridge: FakeBridge, event: string, payload: unknown) => act(() => bridge.emit(event, payload));
 
@@ -88,7 +89,7 @@ describe('artifact progress', () => {
     ['delta', { artifactCuid: 'a1', markdown: 'no key' }, 'before ', false],
     ['delta', { artifactCuid: 'a2', key: 's1', markdown: 'other' }, 'before ', false],
     ['section', { artifactCuid: 'a1', key: 's1' }, 'before ', false],
-    ['section-done', { artifactCuid: 'a1', key: 's1' }, undefined, true],
+    ['section-done', { artifactCuid: 'a1', key: 's1' }, 'before ', true], // kept until the stored text loads
     ['section-done', { artifactCuid: 'a1' }, 'before ', true],
     ['section-done', { artifactCuid: 'a2', key: 's1' }, 'before ', false],
   ])('%s %j', (event, payload, text, reload) => {
@@ -146,6 +147,46 @@ describe('ArtifactView', () => {
     await act(async () => gets[1].resolve({ artifact: ARTIFACT('generating') }));
     await screen.findByText('Stored text.');
     expect(screen.queryByText('Writing')).toBeNull();
+  });
+
+  it('reloads slower than the sections still show each finished section as its reload lands', async () => {
+    vi.useFakeTimers();
+    try {
+      const keys = ['s1', 's2', 's3'];
+      const stored = new Map<string, string>();
+      const bridge = installSlowBridge()
+        .on('artifact_get', () => ({
+          artifact: ARTIFACT(
+            'generating',
+            keys.map((key) => ({ key, title: `Title ${key}`, status: 'pending', markdown: stored.get(key) ?? null })),
+          ),
+        }))
+        .delay('artifact_get', (_args, nth) => (nth === 0 ? 0 : 3_000));
+      render(<ArtifactView projectUuid="p1" artifactCuid="a1" onBack={() => undefined} onGone={() => undefined} />);
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      expect(screen.getAllByText('Waiting')).toHaveLength(3);
+      // A section is finished every second; each one's reload answers three seconds after it.
+      for (const key of keys) {
+        emit(bridge, 'artifact:progress', { event: 'delta', key, markdown: `Streaming ${key}`, artifactCuid: 'a1' });
+        stored.set(key, `Stored ${key}.`);
+        emit(bridge, 'artifact:progress', { event: 'section-done', key, artifactCuid: 'a1' });
+        await act(() => vi.advanceTimersByTimeAsync(1_000));
+      }
+      await act(() => vi.advanceTimersByTimeAsync(0));
+      // The first reload landed while the later ones are out; a finished section keeps its streamed
+      // text until its stored text arrives, never falling back to "Waiting".
+      expect(screen.getByText('Stored s1.')).toBeTruthy();
+      expect(screen.queryByText('Streaming s1')).toBeNull();
+      expect(screen.getByText('Streaming s2')).toBeTruthy();
+      expect(screen.queryByText('Waiting')).toBeNull();
+      await act(() => vi.advanceTimersByTimeAsync(1_000));
+      expect(screen.getByText('Stored s2.')).toBeTruthy();
+      await act(() => vi.advanceTimersByTimeAsync(1_000));
+      expect(screen.getByText('Stored s3.')).toBeTruthy();
+      expect(screen.queryByText(/Streaming/)).toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('a generation ending after the view moved to another artifact changes nothing there', async () => {
