@@ -24,7 +24,7 @@ import type { Project } from '../lib/types';
 import { Button } from '../lib/ui/button';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
-import { chatSendSnapshot, sendProjectChat, subscribeChatSend } from './chatSend';
+import { chatSendFailure, chatSendSnapshot, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
 import { failureLines, groupCitations, pendingStatusLine } from './format';
 import { pickAndUploadDocuments } from './pickAndUploadDocuments';
 import { RecommendedProducts } from './RecommendedProducts';
@@ -82,6 +82,9 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const sendingHere = send !== null && send.projectUuid === uuid;
   const busyElsewhere = send !== null && !sendingHere;
   const pending = sendingHere ? send.pending : null;
+  // The question being sent shows after the turns until the send's end puts the stored history in place.
+  const question = sendingHere ? send.question : null;
+  const shownTurns = useMemo(() => (question ? [...turns, question] : turns), [turns, question]);
   const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
 
   // The composer grows with its text up to 10rem (engines without field-sizing included), measured
@@ -111,13 +114,12 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const researchLoad = useLatestLoad();
 
   const loadHistory = useCallback(
-    (projectUuid: string, onError?: () => void) =>
+    (projectUuid: string) =>
       historyLoad.run(() => projectChatHistory(projectUuid), {
         onValue: (answer) => {
           const list = (answer as { turns?: ChatTurn[] } | null)?.turns;
           if (currentProject.current === projectUuid && Array.isArray(list)) setTurns(list);
         },
-        onError: () => onError?.(),
       }),
     [historyLoad],
   );
@@ -147,12 +149,31 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
     setProducts([]);
     setReportsBySku(new Map());
     setResearchStarted(false);
-    setSendError(null);
+    setSendError(chatSendFailure(uuid));
     setUploadError(null);
     setRunOpen(false);
     loadHistory(uuid);
     loadResearch(uuid);
   }, [uuid, loadHistory, loadResearch]);
+
+  // The end of a send reaches whichever chat shows its project then (the one that sent it may have been
+  // covered by a document meanwhile). The reloaded history is newer than any load still out.
+  useEffect(
+    () =>
+      onChatSendEnd((end) => {
+        if (end.projectUuid !== currentProject.current) return;
+        if (end.error !== null) {
+          setTurns((list) => [...list, end.question]);
+          setSendError(end.error);
+          return;
+        }
+        historyLoad.cancel();
+        const reloaded = end.turns;
+        const answer = end.answer;
+        setTurns((list) => reloaded ?? [...list, end.question, ...(answer ? [answer] : [])]);
+      }),
+    [historyLoad],
+  );
 
   useEffect(() => onPageEvent('project:research-started', (detail) => detail === uuid && loadResearch(uuid)), [uuid, loadResearch]);
 
@@ -169,10 +190,9 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const sendChatMessage = async () => {
     const text = draft.trim();
     if (!text || chatSendSnapshot() !== null) return;
-    const projectUuid = uuid;
     setSendError(null);
     setDraft('');
-    const optimistic: ChatTurn = {
+    const question: ChatTurn = {
       cuid: `local-${Date.now()}`,
       role: 'user',
       content: text,
@@ -184,17 +204,8 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
       recommendedProducts: [],
       suggestedDocument: null,
     };
-    setTurns((list) => [...list, optimistic]);
-    try {
-      const answer = (await sendProjectChat(projectUuid, text)) as { turn?: ChatTurn } | null;
-      if (currentProject.current !== projectUuid) return;
-      loadHistory(projectUuid, () => {
-        const turn = answer?.turn;
-        if (turn && currentProject.current === projectUuid) setTurns((list) => [...list, turn]);
-      });
-    } catch (e) {
-      if (currentProject.current === projectUuid) setSendError(errorText(e));
-    }
+    // Only another send in flight rejects, and the check above rules that out.
+    await sendProjectChat(uuid, question).catch(() => undefined);
   };
 
   const onComposerKey = (event: KeyboardEvent<HTMLTextAreaElement>) => {
@@ -271,7 +282,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
 
   const runnable = products.filter(isRunnable);
   const completed = products.filter((p) => p.status === 'completed').length;
-  const showConversation = turns.length > 0 || pending !== null;
+  const showConversation = shownTurns.length > 0 || pending !== null;
 
   let empty: ReactNode = null;
   if (!showConversation) {
@@ -358,9 +369,9 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
           <MessageScroller.Viewport>
             <MessageScroller.Content className="gap-5 py-1 pr-3">
               {showConversation &&
-                turns.map((turn) =>
+                shownTurns.map((turn) =>
                   turn.role === 'user' ? (
-                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} scrollAnchor>
+                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} scrollAnchor anchorKey={turn.content}>
                       <div className="flex flex-col items-end gap-1">
                         <div className="bg-primary text-primary-foreground max-w-[80%] rounded-2xl px-4 py-2 text-[15px] whitespace-pre-wrap">
                           {turn.content}
@@ -423,7 +434,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                   </div>
                 </MessageScroller.Item>
               )}
-              <MessageScroller.ScrollToEndOnChange tick={`${turns.length}:${pendingHtml.length}`} />
+              <MessageScroller.ScrollToEndOnChange tick={`${shownTurns.length}:${pendingHtml.length}`} />
             </MessageScroller.Content>
           </MessageScroller.Viewport>
           {!showConversation && <div className="absolute inset-0 overflow-y-auto">{empty}</div>}
