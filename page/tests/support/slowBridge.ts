@@ -69,6 +69,8 @@ export class SlowBridge extends FakeBridge {
     const plain = this.calls[this.calls.length - 1].args;
     const delay = this.delays.get(cmd);
     if (!this.holds.has(cmd) && delay === undefined) return answer;
+    // A failure kept back is not unhandled: it reaches the caller when it is delivered.
+    answer.catch(() => undefined);
     return new Promise((resolve, reject) => {
       const deliver = () => answer.then(resolve, reject);
       if (this.holds.has(cmd)) {
