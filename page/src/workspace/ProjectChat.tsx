@@ -43,6 +43,7 @@ export interface ProjectChatProps {
 }
 
 const PRODUCTS_POLL_MS = 6000;
+const ALWAYS_LAID_OUT = '[content-visibility:visible]';
 export const BUSY_ELSEWHERE = 'Another project’s answer is still being written — you can send once it is done.';
 
 export function TurnTime({ createdAt, align }: { createdAt?: string | null; align: 'start' | 'end' }) {
@@ -85,6 +86,13 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   // The question being sent shows after the turns until the send's end puts the stored history in place.
   const question = sendingHere ? send.question : null;
   const shownTurns = useMemo(() => (question ? [...turns, question] : turns), [turns, question]);
+  // The newest exchange (the last question and what follows it) is always laid out. WebKit gives a new
+  // item that may skip its content a placeholder height until the next frame, so the stored copies that
+  // end a send would shrink the content under the reader, who is at that exchange, for a frame.
+  let newestExchange = shownTurns.length;
+  while (newestExchange > 0 && shownTurns[newestExchange - 1].role !== 'user') newestExchange -= 1;
+  newestExchange = Math.max(0, newestExchange - 1);
+  const laidOut = (index: number) => (index >= newestExchange ? ALWAYS_LAID_OUT : undefined);
   const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
 
   // The composer grows with its text up to 10rem (engines without field-sizing included), measured
@@ -369,9 +377,15 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
           <MessageScroller.Viewport>
             <MessageScroller.Content className="gap-5 py-1 pr-3">
               {showConversation &&
-                shownTurns.map((turn) =>
+                shownTurns.map((turn, index) =>
                   turn.role === 'user' ? (
-                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} scrollAnchor anchorKey={turn.content}>
+                    <MessageScroller.Item
+                      key={turn.cuid}
+                      messageId={turn.cuid}
+                      scrollAnchor
+                      anchorKey={turn.content}
+                      className={laidOut(index)}
+                    >
                       <div className="flex flex-col items-end gap-1">
                         <div className="bg-primary text-primary-foreground max-w-[80%] rounded-2xl px-4 py-2 text-[15px] whitespace-pre-wrap">
                           {turn.content}
@@ -380,7 +394,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                       </div>
                     </MessageScroller.Item>
                   ) : (
-                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid}>
+                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} className={laidOut(index)}>
                       <div className="flex flex-col gap-3">
                         <NotableRegion source="chat" label={name} projectUuid={uuid}>
                           <div className="md" dangerouslySetInnerHTML={{ __html: answerViews.get(turn.cuid)?.html ?? '' }} />
@@ -409,7 +423,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                   ),
                 )}
               {pending && (
-                <MessageScroller.Item key="pending" messageId="pending">
+                <MessageScroller.Item key="pending" messageId="pending" className={ALWAYS_LAID_OUT}>
                   <div className="flex flex-col gap-3" data-slot="pending-answer">
                     {pending.text === '' ? (
                       <div className="text-muted-foreground flex items-center gap-2 text-sm">
