@@ -89,9 +89,8 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   // The newest exchange (the last question and what follows it) is always laid out. WebKit gives a new
   // item that may skip its content a placeholder height until the next frame, so the stored copies that
   // end a send would shrink the content under the reader, who is at that exchange, for a frame.
-  let newestExchange = shownTurns.length;
-  while (newestExchange > 0 && shownTurns[newestExchange - 1].role !== 'user') newestExchange -= 1;
-  newestExchange = Math.max(0, newestExchange - 1);
+  let newestExchange = shownTurns.length - 1;
+  while (newestExchange > 0 && shownTurns[newestExchange].role !== 'user') newestExchange -= 1;
   const laidOut = (index: number) => (index >= newestExchange ? ALWAYS_LAID_OUT : undefined);
   const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
 

@@ -56,13 +56,18 @@ async function sendAndStream(bridge: SlowBridge, question: string, words: string
   await waitFor(() => expect(pendingAnswer()?.textContent).toContain(words));
 }
 
+/** Lets the chat's answer go while the history reload that follows it is held. */
+async function answerWithReloadHeld(bridge: SlowBridge) {
+  bridge.hold('project_chat_history');
+  await release(bridge, 'project_chat');
+  await waitHeld(bridge, 'project_chat_history');
+}
+
 describe('the end of a send on a slow service', () => {
   it('keeps the streamed answer on screen and the composer busy until the slower history reload holds it', async () => {
     const bridge = await openChat(chatService());
     await sendAndStream(bridge, 'Did margins hold?', 'Margins held.');
-    bridge.hold('project_chat_history');
-    await release(bridge, 'project_chat');
-    await waitHeld(bridge, 'project_chat_history');
+    await answerWithReloadHeld(bridge);
 
     // The answer is written and the history is on its way: nothing vanishes, nothing can be sent.
     expect(pendingAnswer()?.textContent).toContain('Margins held.');
@@ -83,9 +88,7 @@ describe('the end of a send on a slow service', () => {
   it('a question sent as soon as the composer allows it keeps both questions through both reloads', async () => {
     const bridge = await openChat(chatService());
     await sendAndStream(bridge, 'First question', 'First words.');
-    bridge.hold('project_chat_history');
-    await release(bridge, 'project_chat');
-    await waitHeld(bridge, 'project_chat_history');
+    await answerWithReloadHeld(bridge);
     type('Second question'); // during the reload: refused, nothing is sent
     expect(bridge.calls.filter((c) => c.cmd === 'project_chat')).toHaveLength(1);
 
@@ -127,9 +130,8 @@ describe('the end of a send on a slow service', () => {
   it('a failed reload after the answer shows the answer the chat returned, after its question', async () => {
     const bridge = await openChat(chatService());
     await sendAndStream(bridge, 'Why?', 'Because.');
-    bridge.on('project_chat_history', () => Promise.reject('request failed: offline')).hold('project_chat_history');
-    await release(bridge, 'project_chat');
-    await waitHeld(bridge, 'project_chat_history');
+    bridge.on('project_chat_history', () => Promise.reject('request failed: offline'));
+    await answerWithReloadHeld(bridge);
     expect(pendingAnswer()).not.toBeNull();
     await release(bridge, 'project_chat_history');
     await screen.findByText('Stored answer to Why?');
