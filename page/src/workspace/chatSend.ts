@@ -127,8 +127,11 @@ export async function sendProjectChat(projectUuid: string, question: ChatTurn): 
     if (end.error !== null) failures.set(projectUuid, end.error);
     // What the view shows of the send and the send's outcome change in one commit.
     flushSync(() => {
-      for (const listener of Array.from(endListeners)) listener(end);
-      publish(null);
+      try {
+        for (const listener of Array.from(endListeners)) listener(end);
+      } finally {
+        publish(null);
+      }
     });
   }
 }
