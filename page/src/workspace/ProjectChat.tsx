@@ -24,7 +24,7 @@ import type { Project } from '../lib/types';
 import { Button } from '../lib/ui/button';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
-import { chatSendSnapshot, sendProjectChat, subscribeChatSend } from './chatSend';
+import { chatSendFailure, chatSendSnapshot, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
 import { failureLines, groupCitations, pendingStatusLine } from './format';
 import { pickAndUploadDocuments } from './pickAndUploadDocuments';
 import { RecommendedProducts } from './RecommendedProducts';
@@ -43,6 +43,7 @@ export interface ProjectChatProps {
 }
 
 const PRODUCTS_POLL_MS = 6000;
+const ALWAYS_LAID_OUT = '[content-visibility:visible]';
 export const BUSY_ELSEWHERE = 'Another project’s answer is still being written — you can send once it is done.';
 
 export function TurnTime({ createdAt, align }: { createdAt?: string | null; align: 'start' | 'end' }) {
@@ -82,6 +83,15 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const sendingHere = send !== null && send.projectUuid === uuid;
   const busyElsewhere = send !== null && !sendingHere;
   const pending = sendingHere ? send.pending : null;
+  // The question being sent shows after the turns until the send's end puts the stored history in place.
+  const question = sendingHere ? send.question : null;
+  const shownTurns = useMemo(() => (question ? [...turns, question] : turns), [turns, question]);
+  // The newest exchange (the last question and what follows it) is always laid out. WebKit gives a new
+  // item that may skip its content a placeholder height until the next frame, so the stored copies that
+  // end a send would shrink the content under the reader, who is at that exchange, for a frame.
+  let newestExchange = shownTurns.length - 1;
+  while (newestExchange > 0 && shownTurns[newestExchange].role !== 'user') newestExchange -= 1;
+  const laidOut = (index: number) => (index >= newestExchange ? ALWAYS_LAID_OUT : undefined);
   const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
 
   // The composer grows with its text up to 10rem (engines without field-sizing included), measured
@@ -111,13 +121,12 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const researchLoad = useLatestLoad();
 
   const loadHistory = useCallback(
-    (projectUuid: string, onError?: () => void) =>
+    (projectUuid: string) =>
       historyLoad.run(() => projectChatHistory(projectUuid), {
         onValue: (answer) => {
           const list = (answer as { turns?: ChatTurn[] } | null)?.turns;
           if (currentProject.current === projectUuid && Array.isArray(list)) setTurns(list);
         },
-        onError: () => onError?.(),
       }),
     [historyLoad],
   );
@@ -147,12 +156,31 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
     setProducts([]);
     setReportsBySku(new Map());
     setResearchStarted(false);
-    setSendError(null);
+    setSendError(chatSendFailure(uuid));
     setUploadError(null);
     setRunOpen(false);
     loadHistory(uuid);
     loadResearch(uuid);
   }, [uuid, loadHistory, loadResearch]);
+
+  // The end of a send reaches whichever chat shows its project then (the one that sent it may have been
+  // covered by a document meanwhile). The reloaded history is newer than any load still out.
+  useEffect(
+    () =>
+      onChatSendEnd((end) => {
+        if (end.projectUuid !== currentProject.current) return;
+        if (end.error !== null) {
+          setTurns((list) => [...list, end.question]);
+          setSendError(end.error);
+          return;
+        }
+        historyLoad.cancel();
+        const reloaded = end.turns;
+        const answer = end.answer;
+        setTurns((list) => reloaded ?? [...list, end.question, ...(answer ? [answer] : [])]);
+      }),
+    [historyLoad],
+  );
 
   useEffect(() => onPageEvent('project:research-started', (detail) => detail === uuid && loadResearch(uuid)), [uuid, loadResearch]);
 
@@ -171,10 +199,9 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   const sendChatMessage = async () => {
     const text = draft.trim();
     if (!text || chatSendSnapshot() !== null) return;
-    const projectUuid = uuid;
     setSendError(null);
     setDraft('');
-    const optimistic: ChatTurn = {
+    const question: ChatTurn = {
       cuid: `local-${Date.now()}`,
       role: 'user',
       content: text,
@@ -186,17 +213,8 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
       recommendedProducts: [],
       suggestedDocument: null,
     };
-    setTurns((list) => [...list, optimistic]);
-    try {
-      const answer = (await sendProjectChat(projectUuid, text)) as { turn?: ChatTurn } | null;
-      if (currentProject.current !== projectUuid) return;
-      loadHistory(projectUuid, () => {
-        const turn = answer?.turn;
-        if (turn && currentProject.current === projectUuid) setTurns((list) => [...list, turn]);
-      });
-    } catch (e) {
-      if (currentProject.current === projectUuid) setSendError(errorText(e));
-    }
+    // Only another send in flight rejects, and the check above rules that out.
+    await sendProjectChat(uuid, question).catch(() => undefined);
   };
 
   const onComposerKey = (event: KeyboardEvent<HTMLTextAreaElement>) => {
@@ -273,7 +291,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
 
   const runnable = products.filter(isRunnable);
   const completed = products.filter((p) => p.status === 'completed').length;
-  const showConversation = turns.length > 0 || pending !== null;
+  const showConversation = shownTurns.length > 0 || pending !== null;
 
   let empty: ReactNode = null;
   if (!showConversation) {
@@ -360,9 +378,15 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
           <MessageScroller.Viewport>
             <MessageScroller.Content className="gap-5 py-1 pr-3">
               {showConversation &&
-                turns.map((turn) =>
+                shownTurns.map((turn, index) =>
                   turn.role === 'user' ? (
-                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} scrollAnchor>
+                    <MessageScroller.Item
+                      key={turn.cuid}
+                      messageId={turn.cuid}
+                      scrollAnchor
+                      anchorKey={turn.content}
+                      className={laidOut(index)}
+                    >
                       <div className="flex flex-col items-end gap-1">
                         <div className="bg-primary text-primary-foreground max-w-[80%] rounded-2xl px-4 py-2 text-[15px] whitespace-pre-wrap">
                           {turn.content}
@@ -371,7 +395,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                       </div>
                     </MessageScroller.Item>
                   ) : (
-                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid}>
+                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} className={laidOut(index)}>
                       <div className="flex flex-col gap-3">
                         <NotableRegion source="chat" label={name} projectUuid={uuid}>
                           <div className="md" dangerouslySetInnerHTML={{ __html: answerViews.get(turn.cuid)?.html ?? '' }} />
@@ -400,7 +424,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                   ),
                 )}
               {pending && (
-                <MessageScroller.Item key="pending" messageId="pending">
+                <MessageScroller.Item key="pending" messageId="pending" className={ALWAYS_LAID_OUT}>
                   <div className="flex flex-col gap-3" data-slot="pending-answer">
                     {pending.text === '' ? (
                       <div className="text-muted-foreground flex items-center gap-2 text-sm">
@@ -425,7 +449,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                   </div>
                 </MessageScroller.Item>
               )}
-              <MessageScroller.ScrollToEndOnChange tick={`${turns.length}:${pendingHtml.length}`} />
+              <MessageScroller.ScrollToEndOnChange tick={`${shownTurns.length}:${pendingHtml.length}`} />
             </MessageScroller.Content>
           </MessageScroller.Viewport>
           {!showConversation && <div className="absolute inset-0 overflow-y-auto">{empty}</div>}

@@ -2,7 +2,9 @@
 // the streamed chat with one send for the whole page, and screenshots of the chat, the uploads panel
 // mid-upload, the documents panel and a written document (light and dark).
 import assert from 'node:assert/strict';
+import { installFakeBridge } from './fakeBridge.mjs';
 import { calls, emit, openPage, release, requireWebKit, results, test } from './harness.mjs';
+import { slowChatAnswers, slowReloadScenario } from './workspace-page/chatScenarios.mjs';
 import { anchoringScenario, prependScenario, syntheticWheelUp } from './workspace-page/scrollerScenarios.mjs';
 import { withWorkspacePage } from './workspace-page/serve.mjs';
 import { openWebKit } from './webkit.mjs';
@@ -251,6 +253,31 @@ test('chat: events outside a send change nothing; a project switch mid-send keep
     assert.deepEqual(errors, []);
     await context.close();
   }));
+
+// The end of a send when the history reload is slower than the stream, in both engines.
+test('chat (Chromium): a reload slower than the stream keeps the answer, the view and a second question', async ({ browser }) =>
+  withWorkspacePage(async (url) => {
+    const { page, context, errors } = await openPage(browser, `${url}?view=workspace`, { answers: slowChatAnswers() });
+    await slowReloadScenario((fn, arg) => page.evaluate(fn, arg));
+    await page.screenshot({ path: `${results}/workspace-chat-two-questions.png` });
+    assert.deepEqual(errors, []);
+    await context.close();
+  }));
+
+test('chat (WebKitGTK through WebKitWebDriver): a reload slower than the stream keeps the answer, the view and a second question', async () => {
+  await requireWebKit();
+  await withWorkspacePage(async (url) => {
+    const { session, close } = await openWebKit();
+    try {
+      await session.setWindow({ width: 1280, height: 800 });
+      await session.goto(`${url}?view=workspace&awaitBridge`);
+      await session.run(`(${installFakeBridge})(arguments[0])`, slowChatAnswers());
+      await slowReloadScenario((fn, arg) => session.run(`return (${fn.toString()})(arguments[0]);`, arg ?? null));
+    } finally {
+      await close();
+    }
+  });
+});
 
 // ---- uploads, documents and the artifact -----------------------------------------------------
 

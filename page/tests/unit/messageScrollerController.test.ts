@@ -36,6 +36,8 @@ function mount(ids: string[]) {
     const el = document.createElement('div');
     el.setAttribute('data-message-id', id);
     el.setAttribute('data-scroll-anchor', id.startsWith('u') ? 'true' : 'false');
+    // A stored copy ("u3-stored") says what the turn it replaces says.
+    if (id.startsWith('u')) el.setAttribute('data-anchor-key', id.replace('-stored', ''));
     el.getBoundingClientRect = () => {
       const before = Array.from(content.children);
       const top = before.slice(0, before.indexOf(el)).reduce((sum, other) => sum + height(other), 0);
@@ -62,9 +64,16 @@ function mount(ids: string[]) {
       spacer.before(item(id));
       controller.handleContentChange();
     },
-    replace(id: string, by: string) {
-      find(id).replaceWith(item(by));
+    /** Swaps each id for its replacement, all in one change of the content. */
+    replace(...pairs: string[]) {
+      for (let i = 0; i < pairs.length; i += 2) find(pairs[i]).replaceWith(item(pairs[i + 1]));
       controller.handleContentChange();
+    },
+    /** The user scrolls up by hand to `top`. */
+    scrollUpTo(top: number) {
+      controller.userScrollIntent();
+      scrollTop = top;
+      controller.syncAfterScroll();
     },
   };
 }
@@ -91,6 +100,25 @@ describe('message scroller controller', () => {
       if (step === 'append') view.append(id);
       else view.replace(id, by);
     }
+    expect(view.controller.mode()).toBe(mode);
+    expect(view.scrollTop()).toBe(top);
+  });
+
+  // The end of a send: the question and the pending answer give way to their stored copies in one change.
+  const END = 6 * ITEM - VIEW;
+  it.each([
+    { when: 'following the end', reader: 'follow', swap: ['u3', 'u3-stored', 'pending', 'a3'], mode: 'following-bottom', top: END },
+    { when: 'reading further up', reader: 'scroll', swap: ['u3', 'u3-stored', 'pending', 'a3'], mode: 'free-scrolling', top: 150 },
+    { when: 'holding the sent turn', reader: 'hold', swap: ['u3', 'u3-stored', 'pending', 'a3'], mode: 'anchored-to-message', top: 4 * ITEM - PEEK },
+    // A user turn that says something else is new, and is held near the top as before.
+    { when: 'a different turn takes its place', reader: 'follow', swap: ['u3', 'u4', 'pending', 'a4'], mode: 'anchored-to-message', top: 4 * ITEM - PEEK },
+  ])('the stored copies of a sent turn anchor nothing, $when', ({ reader, swap, mode, top }) => {
+    const view = mount(['u1', 'a1', 'u2', 'a2']);
+    view.append('u3');
+    view.append('pending');
+    if (reader === 'follow') view.controller.scrollToEnd();
+    if (reader === 'scroll') view.scrollUpTo(150);
+    view.replace(...swap);
     expect(view.controller.mode()).toBe(mode);
     expect(view.scrollTop()).toBe(top);
   });

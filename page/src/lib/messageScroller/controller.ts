@@ -99,6 +99,7 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
   let stateFrame: number | null = null;
   let visibilityFrame: number | null = null;
   let handledAnchors = new WeakSet<Element>();
+  let previousItems: HTMLElement[] = [];
   const stateStore = createStore<ScrollState>({ start: false, end: false }, sameScrollState);
   const visibilityStore = createStore<VisibilitySnapshot>(EMPTY_VISIBILITY, sameVisibility);
   let tracking = false;
@@ -133,6 +134,7 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
     return vp ? Math.max(0, vp.scrollHeight - vp.clientHeight) : 0;
   };
   const isAnchor = (el: Element) => el.getAttribute('data-scroll-anchor') === 'true';
+  const anchorKey = (el: Element) => el.getAttribute('data-anchor-key');
 
   // ---- scroll state --------------------------------------------------------
   const writeAttributes = (state: ScrollState) => {
@@ -396,6 +398,24 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
     }
   };
 
+  // An anchor that takes the place of one that left in the same change with the same key (a sent turn
+  // replaced by its stored copy when the history is reloaded) is that turn: already handled, and held
+  // in its stead when it was the held one.
+  const adoptReplacedAnchors = (list: HTMLElement[]) => {
+    const now = new Set(list);
+    const before = new Set(previousItems);
+    const gone = previousItems.filter((el) => isAnchor(el) && anchorKey(el) !== null && !now.has(el));
+    for (const el of list) {
+      if (gone.length === 0) return;
+      if (!isAnchor(el) || before.has(el)) continue;
+      const index = gone.findIndex((old) => anchorKey(old) === anchorKey(el));
+      if (index < 0) continue;
+      const [replaced] = gone.splice(index, 1);
+      handledAnchors.add(el);
+      if (streamingTurn === replaced) streamingTurn = el;
+    }
+  };
+
   const handleContentChange = () => {
     if (!content) return;
     const list = items();
@@ -403,6 +423,7 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
     const previousFirst = firstItem;
     itemCount = list.length;
     firstItem = list[0] ?? null;
+    adoptReplacedAnchors(list);
 
     if (flushPendingScrollToMessage()) {
       // a remembered jump was made
@@ -427,6 +448,7 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
     } else followOrCommit();
     // Every anchor present now has been seen: a later swap of one item at the same count holds only a turn that is new.
     for (const el of list) if (isAnchor(el)) handledAnchors.add(el);
+    previousItems = list;
     captureRestorePoint();
   };
 
@@ -550,6 +572,7 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
       autoscrollTimer = null;
       tracking = false;
       handledAnchors = new WeakSet();
+      previousItems = [];
     },
     mode: () => mode,
   };

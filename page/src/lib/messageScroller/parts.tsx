@@ -189,9 +189,11 @@ export function MessageScrollerContent({ ref, spacerClassName, children, ...prop
 export interface MessageScrollerItemProps extends ComponentProps<'div'> {
   messageId?: string;
   scrollAnchor?: boolean;
+  /** What the anchor says (a user turn's text): a stored copy that replaces it in place is no new turn. */
+  anchorKey?: string;
 }
 
-export function MessageScrollerItem({ ref, messageId, scrollAnchor = false, ...props }: MessageScrollerItemProps) {
+export function MessageScrollerItem({ ref, messageId, scrollAnchor = false, anchorKey, ...props }: MessageScrollerItemProps) {
   const context = useContext(ScrollerContext);
   if (!context) throw new Error('MessageScrollerItem must be used within a MessageScroller.');
   const previous = useRef<HTMLDivElement | null>(null);
@@ -203,7 +205,15 @@ export function MessageScrollerItem({ ref, messageId, scrollAnchor = false, ...p
     },
     [context, messageId, ref],
   );
-  return <div ref={attach} data-message-id={messageId} data-scroll-anchor={scrollAnchor ? 'true' : 'false'} {...props} />;
+  return (
+    <div
+      ref={attach}
+      data-message-id={messageId}
+      data-scroll-anchor={scrollAnchor ? 'true' : 'false'}
+      data-anchor-key={scrollAnchor ? anchorKey : undefined}
+      {...props}
+    />
+  );
 }
 
 // ---- button --------------------------------------------------------------------------

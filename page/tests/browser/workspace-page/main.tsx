@@ -168,7 +168,14 @@ function PlainPage() {
   );
 }
 
-const view = new URLSearchParams(location.search).get('view');
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>{view === 'scroller' ? <ScrollerPage /> : view === 'plain' ? <PlainPage /> : <WorkspacePage />}</StrictMode>,
-);
+const params = new URLSearchParams(location.search);
+const view = params.get('view');
+const start = () =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>{view === 'scroller' ? <ScrollerPage /> : view === 'plain' ? <PlainPage /> : <WorkspacePage />}</StrictMode>,
+  );
+// A driver without init scripts (WebKitWebDriver) installs the fake bridge after load: with ?awaitBridge
+// the page waits for it, so the workspace's first loads reach it.
+const awaitBridge = () => (window.__TAVLO_BRIDGE__ ? start() : setTimeout(awaitBridge, 20));
+if (params.has('awaitBridge')) awaitBridge();
+else start();

@@ -11,14 +11,17 @@ const lastId = (evaluate) => evaluate(() => window.__messages[window.__messages.
 const frames = (evaluate) =>
   evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 30)))));
 
-/** Waits until the scroller's state reads the same across rendering updates (resizes run on later frames). */
-export async function settle(evaluate) {
+/**
+ * Waits until the scroller's state (or what `read` reads) is the same across rendering updates (resizes
+ * run on later frames).
+ */
+export async function settle(evaluate, read = state) {
   await frames(evaluate);
-  let before = JSON.stringify(await state(evaluate));
+  let before = JSON.stringify(await read(evaluate));
   for (let i = 0; i < 30; i += 1) {
     await frames(evaluate);
     await new Promise((r) => setTimeout(r, 60));
-    const now = JSON.stringify(await state(evaluate));
+    const now = JSON.stringify(await read(evaluate));
     if (now === before) return JSON.parse(now);
     before = now;
   }
