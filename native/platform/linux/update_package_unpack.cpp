@@ -139,7 +139,12 @@ bool link_stays_inside(int root, const std::string& relative) {
     open_how how{};
     how.flags = O_PATH | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    long fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+    long fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        fd = ::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how);
+        if (fd < 0 && errno != EAGAIN)  // EAGAIN: a rename elsewhere raced the check of ".."; ask again
+            return false;
+    }
     if (fd < 0)
         return false;
     ::close(static_cast<int>(fd));

@@ -15,32 +15,17 @@
 #include "standin/release.h"
 #include "support/live/standin_context.h"
 #include "support/minisign_tool.h"
-#include "update_packages.h"
+#include "update_fixtures.h"
 
 namespace tavlo::platform {
 namespace {
 
 namespace fs = std::filesystem;
 using standin::Role;
+using testing::launcher;
 using testing::MinisignTool;
 
-std::string launcher(const std::string& version) { return "#!/bin/sh\necho " + version + "\n"; }
-
-// What the executable behind `path` prints.
-std::string output_of(const fs::path& path) {
-    std::string command = "'" + path.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "(cannot run)";
-    std::string out;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
+std::string output_of(const fs::path& path) { return testing::output_of(path.string()); }
 
 class InstallFromReleaseHost : public ::testing::Test {
 protected:

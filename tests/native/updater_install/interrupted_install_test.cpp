@@ -13,28 +13,16 @@
 #include <set>
 
 #include "platform/linux/updater_install.h"
-#include "update_packages.h"
+#include "update_fixtures.h"
 
 namespace tavlo::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string launcher(const std::string& says) { return "#!/bin/sh\necho '" + says + "'\n"; }
+using testing::launcher;
 
-std::string output_of(const fs::path& path) {
-    FILE* pipe = popen(("'" + path.string() + "' 2>&1").c_str(), "r");
-    if (!pipe)
-        return "(cannot run)";
-    std::string out;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
+std::string output_of(const fs::path& path) { return testing::output_of(path.string()); }
 
 std::set<std::string> names_in(const fs::path& folder) {
     std::set<std::string> names;

@@ -1,6 +1,7 @@
 #pragma once
-// Update packages written member by member (ustar headers by hand, so a test can put in what no
-// well-behaved tool writes: absolute names, "..", links out), gzip-compressed like released ones.
+// What the updater's tests install and run: update packages written member by member (ustar headers
+// by hand, so a test can put in what no well-behaved tool writes: absolute names, "..", links out),
+// gzip-compressed like released ones, and small executables that say which version they are.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -88,5 +89,23 @@ inline std::string gzip(const std::string& plain) {
 }
 
 inline std::string update_package(const std::vector<TarMember>& members) { return gzip(tar_archive(members)); }
+
+// An executable that prints `says`.
+inline std::string launcher(const std::string& says) { return "#!/bin/sh\necho '" + says + "'\n"; }
+
+// What the executable behind `path` prints.
+inline std::string output_of(const std::string& path) {
+    FILE* pipe = popen(("'" + path + "' 2>&1").c_str(), "r");
+    if (!pipe)
+        return "(cannot run)";
+    std::string out;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    pclose(pipe);
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
 
 }  // namespace tavlo::testing
