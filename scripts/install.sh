@@ -25,6 +25,10 @@ fi
 
 mkdir -p "$prefix/versions"
 prefix="$(cd "$prefix" && pwd)"
+# One install at a time per prefix: the app's updater takes the same lock (and removes what a killed
+# install left, which must never be this script's folder in use).
+exec 9>"$prefix/versions/.install.lock"
+flock -n 9 || { echo "install: another install into $prefix is in progress" >&2; exit 1; }
 stage="$(mktemp -d "$prefix/versions/.staging-XXXXXX")"
 trap 'rm -rf "$stage"' EXIT
 install -m 755 "$executable" "$stage/tavlo"

@@ -7,7 +7,7 @@ APT_PACKAGES=(
   # native build
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcurl4-openssl-dev libssl-dev
-  nlohmann-json3-dev libsodium-dev libbrotli-dev libidn2-dev libcpp-httplib-dev libgtest-dev libgmock-dev
+  nlohmann-json3-dev libsodium-dev libbrotli-dev libicu-dev libcpp-httplib-dev libgtest-dev libgmock-dev
   openssl minisign
   # running the app and the GUI tests headless
   xvfb xauth dbus dbus-x11 gnome-keyring bubblewrap xdg-dbus-proxy python3-dbusmock

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include <idn2.h>
+#include <unicode/uidna.h>
 
 namespace tavlo {
 
@@ -316,21 +316,53 @@ bool has_ace_label(std::string_view domain) {
     return false;
 }
 
-// The Standard's domain to ASCII (UTS #46 non-transitional processing, hyphens and STD3 rules not
-// checked, bidi and joiner rules checked). Plain ASCII names without an encoded label only need lower
-// case; libidn2 maps the rest (it checks hyphens too, so it is kept to the names that need it).
+// ICU's UTS #46 mapper with the URL Standard's settings: non-transitional, bidi and joiner rules
+// checked, STD3 rules off (the host parser refuses forbidden code points itself). Made once; ICU's
+// mapper is immutable and safe to share between threads.
+const UIDNA* uts46_mapper() {
+    static const std::unique_ptr<UIDNA, decltype(&uidna_close)> mapper = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNA* made = uidna_openUTS46(UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII, &status);
+        return std::unique_ptr<UIDNA, decltype(&uidna_close)>(U_SUCCESS(status) ? made : nullptr, &uidna_close);
+    }();
+    return mapper.get();
+}
+
+// The checks the URL Standard turns off (CheckHyphens and VerifyDnsLength false); ICU reports them
+// anyway, each as its own bit.
+constexpr uint32_t kIgnoredIdnaErrors = UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
+                                        UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
+                                        UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG;
+
+// The Standard's domain to ASCII. Plain ASCII names without an encoded label only need lower case;
+// the rest go through UTS #46.
 Result<std::string> domain_to_ascii(const std::string& domain) {
     bool ascii = true;
     for (unsigned char c : domain)
         ascii = ascii && c < 0x80;
     if (ascii && !has_ace_label(domain))
         return lower(domain);
-    char* mapped = nullptr;
-    int status = idn2_to_ascii_8z(domain.c_str(), &mapped, IDN2_NONTRANSITIONAL);
-    std::unique_ptr<char, decltype(&idn2_free)> owned(mapped, &idn2_free);
-    if (status != IDN2_OK)
-        return fail(std::string("invalid international domain name (") + idn2_strerror(status) + ")");
-    std::string out = lower(owned.get());
+    const UIDNA* mapper = uts46_mapper();
+    if (!mapper)
+        return fail("international domain names cannot be mapped (ICU has no UTS #46 data)");
+    std::string out(domain.size() * 4 + 64, '\0');
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+        int32_t length = uidna_nameToASCII_UTF8(mapper, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
+                                                static_cast<int32_t>(out.size()), &info, &status);
+        if (status == U_BUFFER_OVERFLOW_ERROR && static_cast<size_t>(length) > out.size()) {
+            out.resize(static_cast<size_t>(length));
+            continue;
+        }
+        if (U_FAILURE(status))
+            return fail(std::string("invalid international domain name (") + u_errorName(status) + ")");
+        if ((info.errors & ~kIgnoredIdnaErrors) != 0)
+            return fail("invalid international domain name");
+        out.resize(static_cast<size_t>(length));
+        break;
+    }
+    out = lower(out);
     if (out.empty())
         return fail("empty host");
     return out;

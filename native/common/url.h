@@ -2,8 +2,8 @@
 // A URL parser after the WHATWG URL Standard, for absolute URLs (no base URL): deep links, the
 // authorize URL, links the page asks to open, redirect targets. It normalises the way browsers do
 // (lower-case scheme, default ports dropped, "." and ".." segments resolved, IPv4/IPv6 hosts
-// canonicalised, unsafe bytes percent-encoded). International domain names (non-ASCII hosts of
-// http/https) are refused rather than converted to punycode.
+// canonicalised, unsafe bytes percent-encoded). International domain names of special schemes map to
+// ASCII by UTS #46 as the Standard sets it up (ICU).
 
 #include <cstdint>
 #include <optional>

@@ -79,7 +79,7 @@ struct UpdaterPlugin::State {
     }
 
     Result<void> install(const std::string& package, const InstallLayout& layout, const AvailableUpdate& update) {
-        TRY(install_update_package(layout, update.parsed_version, package));
+        TRY(install_update_package(layout, update.parsed_version, package, services.install));
         return {};
     }
 };
@@ -170,8 +170,11 @@ void UpdaterPlugin::register_commands(PluginCommands& commands) {
                 if (layout) {
                     if (!held->package)
                         return fail("the update has not been downloaded yet");
-                    TRY(state->install(*held->package, *layout, held->update));
+                    auto installed = state->install(*held->package, *layout, held->update);
+                    // Installed or not, the package (up to the download cap) is not kept: the page
+                    // may hold the handle for the rest of the run, and a new check downloads afresh.
                     held->package.reset();
+                    TRY(installed);
                 }
                 return {};
             }();

@@ -18,6 +18,7 @@
 #include "contract/executor.h"
 #include "manifest/config.h"
 #include "platform/linux/shell.h"
+#include "platform/linux/updater_install.h"
 
 namespace tavlo::platform {
 
@@ -27,6 +28,8 @@ struct UpdaterServices {
     Executor& executor;
     // The running executable's resolved path (tests pretend to run from a prefix of their own).
     std::function<std::string()> running_executable;
+    // How installs go (tests lower the size cap).
+    InstallOptions install = {};
 };
 
 class UpdaterPlugin final : public ShellPlugin {

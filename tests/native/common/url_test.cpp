@@ -67,6 +67,25 @@ const UrlCase kCases[] = {
     {"https://ab--c.com/", "https://ab--c.com/"},
     {"https://-a.com/", "https://-a.com/"},
     {"https://a\xE2\x80\x8D" "b.com/", nullptr},  // a joiner outside its context
+    // The Standard turns the hyphen and DNS length checks off; every other UTS #46 rule holds.
+    {"https://b\xC3\xBC" "cher-.de/", "https://xn--bcher--3ya.de/"},
+    {"https://-b\xC3\xBC" "cher.de/", "https://xn---bcher-4ya.de/"},
+    {"https://ab--\xC3\xBC.de/", "https://xn--ab---3ra.de/"},
+    {"https://xn--ab---3ra.de/", "https://xn--ab---3ra.de/"},
+    {"https://\xC3\xBC..de/", "https://xn--tda..de/"},
+    {"https://\xC3\xBC" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.de/",
+     "https://xn--aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa-tgh.de/"},
+    {"https://\xE2\x98\x95.example/", "https://xn--53h.example/"},  // a symbol UTS #46 allows
+    {"https://xn--53h.example/", "https://xn--53h.example/"},
+    {"https://XN--53H.example/", "https://xn--53h.example/"},
+    {"https://a\xE0\xA5\x8D\xE2\x80\x8C" "b/", "https://xn--ab-fsf604u/"},  // ZWNJ after a virama: kept
+    {"https://\xD7\x90" "1.com/", "https://xn--1-zhc.com/"},                    // right-to-left label, valid
+    {"https://\xD7\x90" "a.com/", nullptr},                                     // left-to-right letter in it
+    {"https://xn--bcher-.de/", nullptr},                                         // invalid punycode
+    {"https://a.xn--.com/", nullptr},
+    {"https://xn--1ug.com/", nullptr},                    // an encoded lone joiner
+    {"https://\xEF\xB7\x90.com/", nullptr},               // U+FDD0, a noncharacter: disallowed
+    {"https://a\xCD\xB8" "b.com/", nullptr},               // U+0378, unassigned: disallowed
     {"https://\xFF.com/", nullptr},
     {"sc://b\xC3\xBC" "cher.de/", "sc://b%C3%BC" "cher.de/"},  // not special: the host stays opaque
     {"tavlo://auth/callback?code=x&state=y", "tavlo://auth/callback?code=x&state=y"},

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <future>
@@ -14,31 +15,17 @@
 #include "standin/release.h"
 #include "support/live/standin_context.h"
 #include "support/minisign_tool.h"
+#include "update_fixtures.h"
 
 namespace tavlo::platform {
 namespace {
 
 namespace fs = std::filesystem;
 using standin::Role;
+using testing::launcher;
 using testing::MinisignTool;
 
-std::string launcher(const std::string& version) { return "#!/bin/sh\necho " + version + "\n"; }
-
-// What the executable behind `path` prints.
-std::string output_of(const fs::path& path) {
-    std::string command = "'" + path.string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "(cannot run)";
-    std::string out;
-    char buffer[256];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        out.append(buffer, n);
-    pclose(pipe);
-    while (!out.empty() && out.back() == '\n')
-        out.pop_back();
-    return out;
-}
+std::string output_of(const fs::path& path) { return testing::output_of(path.string()); }
 
 class InstallFromReleaseHost : public ::testing::Test {
 protected:
@@ -47,14 +34,18 @@ protected:
         tool.make_key("release");
         tool.make_key("other");
 
-        // An installed 0.1.13: prefix/versions/0.1.13/tavlo and prefix/current -> versions/0.1.13.
         prefix = tool.dir() / "prefix";
+        make_install();
+        running = (prefix / "versions" / "0.1.13" / "tavlo").string();
+        package = make_package("tavlo", launcher("0.2.0"));
+    }
+
+    // An installed 0.1.13: prefix/versions/0.1.13/tavlo and prefix/current -> versions/0.1.13.
+    void make_install() {
+        fs::remove_all(prefix);
         fs::create_directories(prefix / "versions" / "0.1.13");
         write_executable(prefix / "versions" / "0.1.13" / "tavlo", launcher("0.1.13"));
         fs::create_directory_symlink("versions/0.1.13", prefix / "current");
-        running = (prefix / "versions" / "0.1.13" / "tavlo").string();
-
-        package = make_package("tavlo", launcher("0.2.0"));
     }
 
     static void write_executable(const fs::path& path, const std::string& text) {
@@ -77,7 +68,7 @@ protected:
                                                 tool.sign(signer, "signed-" + std::to_string(++packages), bytes)});
     }
 
-    std::unique_ptr<UpdaterPlugin> make_plugin(std::string running_executable) {
+    std::unique_ptr<UpdaterPlugin> make_plugin(std::string running_executable, InstallOptions install = {}) {
         auto config = make_app_config();
         EXPECT_TRUE(config.ok());
         config->version = "0.1.13";
@@ -87,7 +78,8 @@ protected:
         EXPECT_TRUE(package_info.ok());
         auto plugin = UpdaterPlugin::create(*config, *package_info,
                                             UpdaterServices{live.http, live.app, live.executor,
-                                                            [running_executable] { return running_executable; }});
+                                                            [running_executable] { return running_executable; },
+                                                            install});
         EXPECT_TRUE(plugin.ok()) << (plugin.ok() ? "" : plugin.error());
         (*plugin)->register_commands(commands);
         return std::move(*plugin);
@@ -119,7 +111,8 @@ protected:
         EXPECT_EQ(output_of(prefix / "current" / "tavlo"), "0.1.13");
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(prefix / "versions"))
-            left.push_back(entry.path().filename().string());
+            if (entry.path().filename() != ".install.lock")
+                left.push_back(entry.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"0.1.13"});
     }
 
@@ -230,6 +223,113 @@ TEST_F(InstallFromReleaseHost, FailuresLeaveTheOldInstall) {
         expect_old_install_intact();
         EXPECT_EQ(live.app.events_named(kChannelEvent).back().payload["end"], true);
     }
+}
+
+// Sets an environment variable for one test (before any call runs, so no thread reads it meanwhile).
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) {
+        if (const char* old = getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() { m_old ? (void)setenv(m_name, m_old->c_str(), 1) : (void)unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST_F(InstallFromReleaseHost, HostilePackagesAreRefusedOrContained) {
+    using testing::TarMember;
+    using testing::tar_file;
+    using testing::tar_hard_link;
+    using testing::tar_symlink;
+    // A folder beside the prefix that every hostile member aims at; it must end as it began.
+    const fs::path outside = tool.dir() / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret") << "secret";
+    const std::string out_abs = outside.string();
+    const std::string out_up = "../../../outside";  // from the staging folder prefix/versions/.staging-*
+    const std::string executable = launcher("0.2.0");
+    const std::string big(1024 * 1024, '\0');
+
+    struct Case {
+        const char* name;
+        std::vector<TarMember> members;
+        const char* error_start;  // nullptr: installs, with everything inside the new version's folder
+        std::string kept_inside = {};  // then: a member found there
+    };
+    const Case cases[] = {
+        {"an absolute member", {tar_file("tavlo", executable), tar_file(out_abs + "/planted", "x")}, nullptr,
+         out_abs.substr(1) + "/planted"},
+        {"a member through a link to an absolute folder",
+         {tar_file("tavlo", executable), tar_symlink("d", out_abs), tar_file("d/planted", "x")},
+         "the update package could not be unpacked"},
+        {"a member through a link to a folder up and out",
+         {tar_file("tavlo", executable), tar_symlink("r", out_up), tar_file("r/planted", "x")},
+         "the update package could not be unpacked"},
+        {"a member with ..", {tar_file("tavlo", executable), tar_file(out_up + "/planted", "x")},
+         "the update package could not be unpacked"},
+        {"the executable a link to /bin/sh", {tar_symlink("tavlo", "/bin/sh")},
+         "the update package was refused: the link tavlo leads outside the package"},
+        {"the executable a link inside the package",
+         {tar_file("bin/tavlo", executable), tar_symlink("tavlo", "bin/tavlo")},
+         "the update package was refused: its tavlo is not an executable file"},
+        {"a link up out of the package", {tar_file("tavlo", executable), tar_symlink("up", "..")},
+         "the update package was refused: the link up leads outside the package"},
+        {"a hard link out of the package",
+         {tar_file("tavlo", executable), tar_hard_link("stolen", out_abs + "/secret")},
+         "the update package could not be unpacked"},
+        {"a second name for the executable",
+         {tar_file("tavlo", executable), tar_hard_link("tavlo-again", "tavlo")},
+         "the update package was refused: "},
+        {"a named pipe", {tar_file("tavlo", executable), TarMember{"pipe", TarMember::Fifo, {}, {}, 0644}},
+         "the update package was refused: pipe is neither a file, a folder nor a link"},
+        {"more than the cap unpacked", {tar_file("tavlo", executable), tar_file("filler", big, 0644)},
+         "the update package unpacks to more than 262144 bytes"},
+        {"a relative link that stays inside",
+         {tar_file("tavlo", executable), tar_file("share/data", "x", 0644), tar_symlink("data", "share/data")}, nullptr,
+         "data"},
+    };
+
+    // Settings of the user's that once steered the unpacking.
+    ScopedEnv tar_options("TAR_OPTIONS", "--absolute-names");
+    auto plugin = make_plugin(running, InstallOptions{.max_unpacked_bytes = 256 * 1024});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_install();
+        publish("0.2.0", testing::update_package(c.members));
+        uint64_t rid = check_rid();
+        auto outcome = call("plugin:updater|download_and_install", Json{{"rid", rid}, {"onEvent", 4}});
+        if (c.error_start) {
+            ASSERT_FALSE(outcome.ok());
+            EXPECT_EQ(outcome.error().rfind(c.error_start, 0), 0u) << outcome.error();
+            expect_old_install_intact();
+        } else {
+            ASSERT_TRUE(outcome.ok()) << outcome.error();
+            EXPECT_EQ(output_of(prefix / "current" / "tavlo"), "0.2.0");
+            EXPECT_TRUE(fs::exists(fs::symlink_status(prefix / "versions" / "0.2.0" / c.kept_inside)));
+        }
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(outside))
+            beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"secret"});
+        struct stat secret {};
+        ASSERT_EQ(::stat((outside / "secret").c_str(), &secret), 0);
+        EXPECT_EQ(secret.st_nlink, 1u);
+        EXPECT_EQ(tool.read("outside/secret"), "secret");
+    }
+}
+
+TEST_F(InstallFromReleaseHost, AFailedInstallDropsThePackage) {
+    publish("0.2.0", testing::update_package({testing::tar_symlink("tavlo", "/bin/sh")}));
+    auto plugin = make_plugin(running);
+    uint64_t rid = check_rid();
+    ASSERT_TRUE(call("plugin:updater|download", Json{{"rid", rid}, {"onEvent", 1}}).ok());
+    EXPECT_FALSE(call("plugin:updater|install", Json{{"rid", rid}}).ok());
+    EXPECT_EQ(call("plugin:updater|install", Json{{"rid", rid}}).error(), "the update has not been downloaded yet");
+    expect_old_install_intact();
 }
 
 TEST_F(InstallFromReleaseHost, ABuildFolderIsNeverReplaced) {
