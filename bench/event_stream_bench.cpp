@@ -2,7 +2,8 @@
 // artifact generation (many small "delta" blocks, some citations, CRLF and LF framing, multi-byte
 // text), fed in chunks of the sizes a TLS connection typically delivers. Prints MB/s and events/s, and
 // the reader's speed as a share of a bare reference measured in the same run: a memchr scan for line
-// feeds over the same bytes in the same chunks (the least any reader of the stream has to do).
+// feeds over the same bytes in the same chunks (the least any reader of the stream has to do). The
+// sink takes each event as the chat command does: the data text is passed on, not parsed again.
 
 #include <chrono>
 #include <cstring>
@@ -45,7 +46,7 @@ struct Figures {
 
 Figures run(const std::string& stream, size_t chunk_size, tavlo::DataLineRule rule) {
     size_t events = 0;
-    tavlo::EventStreamReader reader(rule, [&](tavlo::StreamEvent&&) { ++events; });
+    tavlo::EventStreamReader reader(rule, [&](const tavlo::StreamEvent&) { ++events; });
     auto start = std::chrono::steady_clock::now();
     for (size_t at = 0; at < stream.size(); at += chunk_size)
         (void)reader.feed(std::string_view(stream).substr(at, chunk_size));

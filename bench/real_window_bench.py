@@ -1,84 +1,164 @@
 #!/usr/bin/python3
-"""The real app in its real window, driven through WebDriver (test flavour, inside
-tests/e2e/run_e2e.sh): time from launch to the signed-in frame for a user who signed in on an
-earlier run, against a bare WebKitGTK window's first answered call in the same run; and time from
-sending a chat message to its first words on screen, against the stand-in's own scripted pause
-before its first words. Medians; figures only, nothing is asserted.
+"""The real app in its real window against references measured in the same run (inside
+tests/e2e/run_e2e.sh). Medians of interleaved rounds; figures only, nothing is asserted.
 
-Usage: bench/real_window_bench.sh [BUILD_DIR] [ROUNDS]
-       real_window_bench.py BUILD_DIR BARE_WINDOW [ROUNDS]"""
+Start-up, with no WebDriver anywhere: the shipped assembly and page (bench/app_startup_probe of the
+local build) for a user who signed in earlier, and the bare WebKitGTK window (bench/bare_webkit_window),
+started alternately. Both are timed alike: a timestamp taken just before the process is spawned, and
+the CLOCK_MONOTONIC time each prints when it answers a call of its page: the first call, and for the
+app also the page's report that its signed-in frame has been drawn. Peak memory is that of each
+process tree one second after its last report.
 
+Chat: the test flavour's app (build/demo; WebDriver only opens the project and types, and reads the
+page's own timestamps afterwards): Enter to the first words on screen, against the wire time of the
+same request measured in the same run by a plain client of the stand-in: from opening the connection
+to the arrival of the first "delta" event.
+
+Usage: bench/real_window_bench.sh [LOCAL_BUILD] [DEMO_BUILD] [ROUNDS]
+       real_window_bench.py LOCAL_BUILD DEMO_BUILD [ROUNDS]"""
+
+import http.client
+import json
 import os
+import ssl
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import desktop  # noqa: E402
 import journeys  # noqa: E402
+from process_tree import tree_peak_kib  # noqa: E402
 
-BUILD, BARE = sys.argv[1], sys.argv[2]
-ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-STANDIN_FIRST_WORDS_MS = 450 + 600  # the stand-in's chat stream: retrieval after 450 ms, first words 600 ms later
-FRAME = 'nav[aria-label="Primary"]'
+LOCAL, DEMO = sys.argv[1], sys.argv[2]
+ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 7
+LIMIT = 60  # seconds a start may take before the round counts as failed
+SETTLE = 1.0  # seconds after the last report before memory is read
+PROJECT = "5b1d2c8e-7f3a-4c21-9e10-2a6f0c4d8b11"  # the stand-in's Northwind Logistics
+QUESTION = "How fast is Northwind growing?"
 
 
-def bare_start_ms():
+def start(argv, reports):
+    """Milliseconds from spawn to each of `reports` ("answered", "frame") and the tree's peak KiB."""
     started = time.monotonic_ns()
-    process = subprocess.Popen([BARE], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    process = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     try:
-        line = process.stdout.readline()
-        return (int(line.split()[1]) - started) / 1e6 if line.startswith("answered ") else None
+        seen = {}
+        deadline = time.monotonic() + LIMIT
+        while set(reports) - set(seen) and time.monotonic() < deadline:
+            line = process.stdout.readline()
+            if not line:
+                return None
+            what, _, at = line.partition(" ")
+            if what in reports:
+                seen[what] = (int(at) - started) / 1e6
+        if set(reports) - set(seen):
+            return None
+        time.sleep(SETTLE)
+        return seen, tree_peak_kib(process.pid)
     finally:
         process.terminate()
-        process.wait(timeout=30)
+        try:
+            process.wait(timeout=LIMIT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
-def signed_in_frame_ms(app):
-    """Launch of the app to its signed-in frame, polled every 20 ms once the driver is attached."""
-    app.relaunch()
-    deadline = time.monotonic() + 60
-    while app.session.find(FRAME) is None:
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(0.02)
-    return (time.monotonic() - app.launched_at) * 1000
+def start_up_rounds(work):
+    """The start-up figures, against the local build's stand-in and a stored sign-in."""
+    bare = os.path.join(LOCAL, "bench/bare_webkit_window")
+    probe = os.path.join(LOCAL, "bench/app_startup_probe")
+    services = desktop.AppUnderTest(LOCAL, os.path.join(work, "start-up"), drive=False)
+    os.makedirs(services.work, exist_ok=True)
+    try:
+        services._start_keyring()
+        services._start_standin()
+        subprocess.run([probe, "--store-sign-in"], check=True)
+        start([bare], ["answered"])  # warms the disk cache and the session's services for both
+        start([probe], ["answered", "frame"])
+        bares, apps = [], []
+        for _ in range(ROUNDS):
+            bares.append(start([bare], ["answered"]))
+            apps.append(start([probe], ["answered", "frame"]))
+    finally:
+        services.stop()
+    return [r for r in bares if r], [r for r in apps if r]
+
+
+def wire_ms(ca):
+    """Connection opened to the first "delta" event of a chat answer, straight from the stand-in."""
+    context = ssl.create_default_context(cafile=ca)
+    started = time.monotonic()
+    connection = http.client.HTTPSConnection("127.0.0.1", 47811, context=context, timeout=LIMIT)
+    try:
+        body = json.dumps({"projectUuid": PROJECT, "message": QUESTION, "stream": True})
+        connection.request("POST", "/v1/projects/chat", body=body, headers={
+            "authorization": "Bearer bench", "content-type": "application/json", "accept": "text/event-stream"})
+        answer = connection.getresponse()
+        while line := answer.readline():
+            if line.rstrip(b"\r\n") == b"event: delta":
+                answer.readline()  # its data line
+                first = (time.monotonic() - started) * 1000
+                answer.read()  # the stand-in finishes the turn, as for the app
+                return first
+        return None
+    finally:
+        connection.close()
 
 
 def first_words_ms(app):
     j = journeys.Journey(app, tempfile.gettempdir(), 0, "bench")
+    app.session.execute("location.reload()")
+    app.session.wait_for_element('nav[aria-label="Primary"]', limit=LIMIT)
     journeys.open_project(j, "Northwind Logistics")
     composer = '[data-slot=project-chat] textarea[aria-label="Message"]'
     app.session.wait_for_element(composer)
     app.session.execute(journeys._WATCH_ANSWER)
-    j.type_into(composer, "How fast is Northwind growing?" + journeys.ENTER)
-    app.session.wait_for(lambda: app.session.find("[data-slot=pending-answer]") is None, 60, "the answer")
+    j.type_into(composer, QUESTION + journeys.ENTER)
+    app.session.wait_for(lambda: app.session.find("[data-slot=pending-answer]") is None, LIMIT, "the answer")
     return journeys.first_words_ms(app.session)
+
+
+def chat_rounds(work):
+    with desktop.AppUnderTest(DEMO, os.path.join(work, "chat")) as app:
+        # Signed in by the sign-in the start-up rounds stored in this session's keyring.
+        app.session.wait_for_element('nav[aria-label="Primary"]', limit=LIMIT)
+        ca = os.path.join(DEMO, "standin-ca/ca.pem")
+        wire_ms(ca)  # the first connection of the run pays for loading the TLS libraries
+        words, wires = [], []
+        for _ in range(ROUNDS):
+            wires.append(wire_ms(ca))
+            words.append(first_words_ms(app))
+    return [w for w in words if w is not None], [w for w in wires if w is not None]
 
 
 def main():
     with tempfile.TemporaryDirectory(prefix="tavlo-bench.") as work:
-        with desktop.AppUnderTest(BUILD, work) as app:
-            app.session.wait_for_text("Sign in with browser")
-            app.sign_in()  # the tokens stay in the session's keyring for the launches below
-            bare_start_ms()  # warms the disk cache for both
-            frames, bares, words = [], [], []
-            for _ in range(ROUNDS):
-                bares.append(bare_start_ms())
-                frames.append(signed_in_frame_ms(app))
-                words.append(first_words_ms(app))
-    frames, bares, words = ([v for v in values if v is not None] for values in (frames, bares, words))
-    if not frames or not bares or not words:
-        print("a launch or an answer never arrived")
+        bares, apps = start_up_rounds(work)
+        words, wires = chat_rounds(work)
+    if not bares or not apps or not words or not wires:
+        print("a start, a frame or an answer never arrived")
         return 1
-    frame, bare, word = statistics.median(frames), statistics.median(bares), statistics.median(words)
-    print(f"median of {ROUNDS} rounds, alternating; references in the same run are 1.00x")
-    print(f"launch to signed-in frame (stored sign-in): app {frame:.0f} ms, bare window's first call {bare:.0f} ms"
-          f"  -> {frame / bare:.2f}x")
-    print(f"send to first chat words on screen:        app {word:.0f} ms, stand-in's scripted pause"
-          f" {STANDIN_FIRST_WORDS_MS} ms  -> {word / STANDIN_FIRST_WORDS_MS:.2f}x")
+    bare_call = statistics.median(r[0]["answered"] for r in bares)
+    app_call = statistics.median(r[0]["answered"] for r in apps)
+    app_frame = statistics.median(r[0]["frame"] for r in apps)
+    bare_kib = statistics.median(r[1] for r in bares)
+    app_kib = statistics.median(r[1] for r in apps)
+    word, wire = statistics.median(words), statistics.median(wires)
+    print(f"medians of {ROUNDS} interleaved rounds; the reference of each line is measured in the same run")
+    print(f"start to first answered call:           app {app_call:.0f} ms, bare window {bare_call:.0f} ms"
+          f"  -> {app_call / bare_call:.2f}x")
+    print(f"start to signed-in frame (stored sign-in): app {app_frame:.0f} ms, bare window's first call"
+          f" {bare_call:.0f} ms  -> {app_frame / bare_call:.2f}x")
+    print(f"peak memory, process tree:              app {app_kib / 1024:.0f} MiB, bare window"
+          f" {bare_kib / 1024:.0f} MiB  -> {app_kib / bare_kib:.2f}x")
+    print(f"Enter to first chat words on screen:    app {word:.0f} ms, on the wire {wire:.0f} ms"
+          f"  -> +{word - wire:.0f} ms")
     return 0
 
 

@@ -16,40 +16,13 @@ import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from process_tree import tree_peak_kib  # noqa: E402
+
 BARE, APP = sys.argv[1], sys.argv[2]
 ROUNDS = int(sys.argv[3]) if len(sys.argv) > 3 else 7
 LIMIT = 60  # seconds a start may take before the round counts as failed
 SETTLE = 1.0  # seconds after the answer before memory is read: the page's first burst of work
-
-
-def descendants(root):
-    children = {}
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open("/proc/%s/stat" % entry) as stat:
-                parent = int(stat.read().rpartition(")")[2].split()[1])
-        except (OSError, ValueError, IndexError):
-            continue
-        children.setdefault(parent, []).append(int(entry))
-    found, queue = [], [root]
-    while queue:
-        pid = queue.pop()
-        found.append(pid)
-        queue.extend(children.get(pid, []))
-    return found
-
-
-def peak_kib(pid):
-    try:
-        with open("/proc/%d/status" % pid) as status:
-            for line in status:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-    except OSError:
-        pass
-    return 0
 
 
 def one_start(program):
@@ -62,7 +35,7 @@ def one_start(program):
             return None
         answered = int(line.split()[1])
         time.sleep(SETTLE)
-        memory = sum(peak_kib(pid) for pid in descendants(process.pid))
+        memory = tree_peak_kib(process.pid)
         return (answered - started) / 1e6, memory
     finally:
         process.terminate()

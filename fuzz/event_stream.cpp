@@ -35,8 +35,10 @@ enum class Chunking { Whole, OneByte, Seeded };
 
 Outcome read_all(tavlo::DataLineRule rule, std::string_view stream, Chunking chunking, uint32_t seed) {
     Outcome outcome;
-    EventStreamReader reader(rule, [&](tavlo::StreamEvent&& event) {
-        outcome.events.push_back(event.name + '\n' + tavlo::to_compact_json(event.data));
+    EventStreamReader reader(rule, [&](const tavlo::StreamEvent& event) {
+        // The data handed out always parses; kept as the service's text, it is compared byte for byte.
+        check(tavlo::parse_json(event.data).ok());
+        outcome.events.push_back(std::string(event.name) + '\n' + std::string(event.data));
     });
     uint32_t state = seed;  // a small linear congruential sequence of chunk sizes 1..17
     size_t at = 0;
@@ -63,7 +65,7 @@ Outcome read_all(tavlo::DataLineRule rule, std::string_view stream, Chunking chu
 // never ends fails the stream as soon as it passes the bound, however it is fed.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const std::string line = "data: {\"text\":\"" + std::string(4000, 'x') + "\"}\n";
-    EventStreamReader reader(tavlo::DataLineRule::TrimWhiteSpace, [](tavlo::StreamEvent&&) { check(false); });
+    EventStreamReader reader(tavlo::DataLineRule::TrimWhiteSpace, [](const tavlo::StreamEvent&) { check(false); });
     size_t fed = 0;
     bool failed = false;
     while (!failed && fed <= EventStreamReader::kMaxUnfinishedBlock + line.size()) {

@@ -44,10 +44,16 @@ size_t find_block_end(std::string_view before, std::string_view bytes) {
     return std::string_view::npos;
 }
 
-// Unicode white space at either end is dropped; the common case of none is decided from two bytes.
+// Unicode white space at either end is dropped. Spaces and tabs go first, so the common cases ("event:
+// delta", "data: {...}") are decided from two bytes without a Unicode lookup.
 std::string_view trim(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
     auto plain = [](char c) { return static_cast<unsigned char>(c) > 0x20 && static_cast<unsigned char>(c) < 0x80; };
-    if (!text.empty() && plain(text.front()) && plain(text.back()))
+    if (text.empty() || (plain(text.front()) && plain(text.back())))
         return text;
     return trim_unicode_space(text);
 }
@@ -99,7 +105,9 @@ void EventStreamReader::read_block(std::string_view raw_block) {
         block = repaired;
     }
     std::string_view name = "message";
-    m_data.clear();
+    // The data stays a view of its one line; only a block of several data lines is joined in m_data.
+    std::string_view data;
+    bool joined = false;
     std::string_view rest = block;
     while (!rest.empty()) {
         size_t lf = rest.find('\n');
@@ -113,17 +121,28 @@ void EventStreamReader::read_block(std::string_view raw_block) {
                 value = trim(value);
             else if (!value.empty() && value.front() == ' ')
                 value.remove_prefix(1);
-            m_data.append(value);
+            if (data.empty()) {
+                data = value;
+            } else {
+                if (!joined) {
+                    m_data.assign(data);
+                    joined = true;
+                }
+                m_data.append(value);
+                data = m_data;
+            }
         } else if (line.starts_with("event:")) {
             name = trim(line.substr(6));
         }
     }
-    if (m_data.empty())
+    if (data.empty() || !is_json(data))
         return;
-    auto parsed = parse_json(m_data);
-    if (!parsed.ok())
-        return;
-    m_sink(StreamEvent{std::string(name), parsed.release_value()});
+    m_sink(StreamEvent{name, data});
+}
+
+Json StreamEvent::value() const {
+    auto parsed = parse_json(data);
+    return parsed.ok() ? parsed.release_value() : Json();  // the reader hands out only data that parses
 }
 
 }  // namespace tavlo

@@ -26,9 +26,14 @@ enum class DataLineRule {
     DropOneLeadingSpace, // one space after the colon removed, nothing else
 };
 
+// One event as the sink sees it. Both texts point into the reader's buffers and last only for the
+// sink's call; the data is known to parse as JSON, so a command that only passes it on never builds
+// the value.
 struct StreamEvent {
-    std::string name;
-    Json data;
+    std::string_view name;
+    std::string_view data;
+
+    Json value() const;  // the data parsed
 };
 
 class EventStreamReader {
@@ -37,7 +42,7 @@ public:
     // a block must not grow our memory without bound.
     static constexpr size_t kMaxUnfinishedBlock = 4 * 1024 * 1024;
 
-    using EventSink = std::function<void(StreamEvent&&)>;
+    using EventSink = std::function<void(const StreamEvent&)>;
 
     EventStreamReader(DataLineRule rule, EventSink sink);
 
@@ -56,7 +61,7 @@ private:
     EventSink m_sink;
     std::string m_buffer;          // the unfinished block (only ever one)
     bool m_start_checked = false;  // whether a leading byte-order mark has been looked for
-    std::string m_data;            // the data of the block being read, kept for its capacity
+    std::string m_data;            // the data of a block of several data lines, kept for its capacity
 };
 
 }  // namespace tavlo

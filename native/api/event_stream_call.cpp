@@ -65,16 +65,17 @@ Result<Json> run_event_stream_call(CommandContext& context, const EventStreamCal
     std::optional<Json> result;
     std::optional<std::string> error_event;
     std::optional<std::string> reader_failure;
-    EventStreamReader reader(spec.data_rule, [&](StreamEvent&& event) {
+    EventStreamReader reader(spec.data_rule, [&](const StreamEvent& event) {
         if (event.name == "done") {
-            result = std::move(event.data);
+            result = event.value();
         } else if (event.name == "error" && spec.error_events == ErrorEvents::FailTheCall) {
-            auto message = event.data.is_object() ? event.data.find("message") : event.data.end();
-            bool usable = event.data.is_object() && message != event.data.end() && message->is_string() &&
+            Json data = event.value();
+            auto message = data.is_object() ? data.find("message") : data.end();
+            bool usable = data.is_object() && message != data.end() && message->is_string() &&
                           !message->get_ref<const std::string&>().empty();
             error_event = usable ? message->get<std::string>() : std::string(spec.generic_failure_text);
         } else {
-            on_event(std::move(event));
+            on_event(event);
         }
     });
 

@@ -50,7 +50,7 @@ inline constexpr size_t kMaxErrorBodyBytes = 64 * 1024;
 
 // Called for every event other than "done" (and "error" when the stream has error events), in stream
 // order, while the body is still arriving.
-using StreamEventAction = std::function<void(StreamEvent&&)>;
+using StreamEventAction = std::function<void(const StreamEvent&)>;
 
 Result<Json> run_event_stream_call(CommandContext& context, const EventStreamCallSpec& spec, const Json& body,
                                    const StreamEventAction& on_event);

@@ -81,9 +81,9 @@ Result<Json> resolve_entity(const CommandArgs& args, CommandContext& context) {
         {"state", text_or_null(state)},
         {"stream", true},
     };
-    return run_event_stream_call(context, kResolveStream, body, [&](StreamEvent&& event) {
+    return run_event_stream_call(context, kResolveStream, body, [&](const StreamEvent& event) {
         if (event.name == "activity")
-            (void)context.app.emit("entity:resolve-activity", event.data);  // a lost emission is not fatal
+            (void)context.app.emit_json_text("entity:resolve-activity", event.data);  // a lost emission is not fatal
     });
 }
 

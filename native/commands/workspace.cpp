@@ -47,14 +47,14 @@ Result<Json> project_chat(const CommandArgs& args, CommandContext& context) {
     auto project_uuid = TRY(args.string("projectUuid"));
     auto message = TRY(args.string("message"));
     Json body = {{"projectUuid", project_uuid}, {"message", message}, {"stream", true}};
-    return run_event_stream_call(context, kChatStream, body, [&](StreamEvent&& event) {
-        // A lost emission never ends the call.
+    return run_event_stream_call(context, kChatStream, body, [&](const StreamEvent& event) {
+        // The data goes on as the service wrote it. A lost emission never ends the call.
         if (event.name == "delta")
-            (void)context.app.emit("project:chat-delta", event.data);
+            (void)context.app.emit_json_text("project:chat-delta", event.data);
         else if (event.name == "citation")
-            (void)context.app.emit("project:chat-citation", event.data);
+            (void)context.app.emit_json_text("project:chat-citation", event.data);
         else if (event.name == "retrieval")
-            (void)context.app.emit("project:chat-retrieval", event.data);
+            (void)context.app.emit_json_text("project:chat-retrieval", event.data);
     });
 }
 
@@ -130,15 +130,15 @@ Result<Json> artifact_generate(const CommandArgs& args, CommandContext& context)
     auto body = TRY(project_item_body(args));
     std::string cuid = body["cuid"];
     body["stream"] = true;
-    return run_event_stream_call(context, kGenerateStream, body, [&](StreamEvent&& event) {
-        Json& payload = event.data;
+    return run_event_stream_call(context, kGenerateStream, body, [&](const StreamEvent& event) {
+        Json payload = event.value();
         if (payload.is_null())
             payload = Json::object();
         // Data that is neither an object nor null has no room for the two keys; the page reads only
         // objects, so it is dropped and the stream goes on.
         if (!payload.is_object())
             return;
-        payload["event"] = event.name;
+        payload["event"] = std::string(event.name);
         payload["artifactCuid"] = cuid;
         (void)context.app.emit("artifact:progress", payload);
     });

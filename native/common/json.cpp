@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <type_traits>
 
 #include "common/utf8_text.h"
 
@@ -12,17 +13,26 @@ namespace {
 // A recursive-descent reader of the subset of JSON that service streams are made of. It never reports
 // an error: where the text leaves the subset, or is not JSON, it declines and the full parser decides,
 // so its answers can only ever equal nlohmann's. It mirrors nlohmann's choices: a non-negative integer
-// is unsigned, a negative one signed, and a repeated key keeps its last value.
+// is unsigned, a negative one signed, and a repeated key keeps its last value. Built with Build::No it
+// walks the same grammar without making the value, to tell whether the text is JSON at all.
+enum class Build { Yes, No };
+
+template <Build kBuild>
 class DirectReader {
+    static constexpr bool kMake = kBuild == Build::Yes;
+    // What a step gives: the value it read, or only whether it read one.
+    using Value = std::conditional_t<kMake, std::optional<Json>, bool>;
+    using Text = std::conditional_t<kMake, std::optional<std::string>, bool>;
+
 public:
     explicit DirectReader(std::string_view text) : m_text(text) {}
 
-    std::optional<Json> document() {
+    Value document() {
         skip_space();
-        std::optional<Json> value = read_value(0);
+        Value value = read_value(0);
         skip_space();
         if (!value || m_at != m_text.size())
-            return std::nullopt;
+            return Value{};
         return value;
     }
 
@@ -49,95 +59,115 @@ private:
         return true;
     }
 
-    std::optional<Json> read_value(int depth) {
+    template <typename T>
+    static Value made(T&& value) {
+        if constexpr (kMake)
+            return Json(std::forward<T>(value));
+        else
+            return true;
+    }
+
+    Value literal(std::string_view word, Json value) { return take_word(word) ? made(std::move(value)) : Value{}; }
+
+    Value read_value(int depth) {
         if (at_end())
-            return std::nullopt;
+            return Value{};
         switch (peek()) {
-        case '{': return depth < kMaxJsonDepth ? read_object(depth + 1) : std::nullopt;
-        case '[': return depth < kMaxJsonDepth ? read_array(depth + 1) : std::nullopt;
+        case '{': return depth < kMaxJsonDepth ? read_object(depth + 1) : Value{};
+        case '[': return depth < kMaxJsonDepth ? read_array(depth + 1) : Value{};
         case '"': {
-            std::optional<std::string> text = read_string();
+            Text text = read_string();
             if (!text)
-                return std::nullopt;
-            return Json(std::move(*text));
+                return Value{};
+            if constexpr (kMake)
+                return Json(std::move(*text));
+            else
+                return true;
         }
-        case 't': return take_word("true") ? std::optional<Json>(true) : std::nullopt;
-        case 'f': return take_word("false") ? std::optional<Json>(false) : std::nullopt;
-        case 'n': return take_word("null") ? std::optional<Json>(nullptr) : std::nullopt;
+        case 't': return literal("true", true);
+        case 'f': return literal("false", false);
+        case 'n': return literal("null", nullptr);
         default: return read_integer();
         }
     }
 
-    std::optional<Json> read_object(int depth) {
+    Value read_object(int depth) {
         ++m_at;  // {
-        Json object = Json::object();
-        auto& members = object.get_ref<Json::object_t&>();
+        Json object = kMake ? Json::object() : Json();
         skip_space();
         if (take('}'))
-            return object;
+            return made(std::move(object));
         for (;;) {
             skip_space();
-            std::optional<std::string> key = read_string();
+            Text key = read_string();
             if (!key)
-                return std::nullopt;
+                return Value{};
             skip_space();
             if (!take(':'))
-                return std::nullopt;
+                return Value{};
             skip_space();
-            std::optional<Json> value = read_value(depth);
+            Value value = read_value(depth);
             if (!value)
-                return std::nullopt;
-            members.insert_or_assign(std::move(*key), std::move(*value));
+                return Value{};
+            if constexpr (kMake)
+                object.get_ref<Json::object_t&>().insert_or_assign(std::move(*key), std::move(*value));
             skip_space();
             if (take('}'))
-                return object;
+                return made(std::move(object));
             if (!take(','))
-                return std::nullopt;
+                return Value{};
         }
     }
 
-    std::optional<Json> read_array(int depth) {
+    Value read_array(int depth) {
         ++m_at;  // [
-        Json array = Json::array();
-        auto& items = array.get_ref<Json::array_t&>();
+        Json array = kMake ? Json::array() : Json();
         skip_space();
         if (take(']'))
-            return array;
+            return made(std::move(array));
         for (;;) {
             skip_space();
-            std::optional<Json> value = read_value(depth);
+            Value value = read_value(depth);
             if (!value)
-                return std::nullopt;
-            items.push_back(std::move(*value));
+                return Value{};
+            if constexpr (kMake)
+                array.get_ref<Json::array_t&>().push_back(std::move(*value));
             skip_space();
             if (take(']'))
-                return array;
+                return made(std::move(array));
             if (!take(','))
-                return std::nullopt;
+                return Value{};
         }
     }
 
     // A string of well-formed UTF-8 with the short escapes; \u escapes are left to the full parser.
-    std::optional<std::string> read_string() {
+    Text read_string() {
         if (!take('"'))
-            return std::nullopt;
+            return Text{};
         std::string out;
         size_t run = m_at;
+        auto keep_run = [&] {
+            if constexpr (kMake)
+                out.append(m_text.substr(run, m_at - run));
+        };
         for (;;) {
             if (at_end())
-                return std::nullopt;
+                return Text{};
             auto byte = static_cast<unsigned char>(peek());
             if (byte == '"') {
-                out.append(m_text.substr(run, m_at - run));
+                keep_run();
                 ++m_at;
-                return out;
+                if constexpr (kMake)
+                    return out;
+                else
+                    return true;
             }
             if (byte < 0x20)
-                return std::nullopt;
+                return Text{};
             if (byte == '\\') {
-                out.append(m_text.substr(run, m_at - run));
+                keep_run();
                 if (m_at + 1 >= m_text.size())
-                    return std::nullopt;
+                    return Text{};
                 char escaped = m_text[m_at + 1];
                 switch (escaped) {
                 case '"': out += '"'; break;
@@ -148,7 +178,7 @@ private:
                 case 'n': out += '\n'; break;
                 case 'r': out += '\r'; break;
                 case 't': out += '\t'; break;
-                default: return std::nullopt;
+                default: return Text{};
                 }
                 m_at += 2;
                 run = m_at;
@@ -160,17 +190,17 @@ private:
             }
             size_t length = utf8_sequence_length(m_text, m_at);
             if (length == 0)
-                return std::nullopt;
+                return Text{};
             m_at += length;
         }
     }
 
     // An integer without fraction or exponent that fits its nlohmann type; anything else declines.
-    std::optional<Json> read_integer() {
+    Value read_integer() {
         size_t start = m_at;
         bool negative = take('-');
         if (at_end() || peek() < '0' || peek() > '9')
-            return std::nullopt;
+            return Value{};
         if (peek() == '0') {
             ++m_at;
         } else {
@@ -178,21 +208,21 @@ private:
                 ++m_at;
         }
         if (!at_end() && (peek() == '.' || peek() == 'e' || peek() == 'E' || (peek() >= '0' && peek() <= '9')))
-            return std::nullopt;
+            return Value{};
         const char* first = m_text.data() + start;
         const char* last = m_text.data() + m_at;
         if (negative) {
             int64_t value = 0;
             auto [end, error] = std::from_chars(first, last, value);
             if (error != std::errc() || end != last)
-                return std::nullopt;
-            return Json(static_cast<Json::number_integer_t>(value));
+                return Value{};
+            return made(static_cast<Json::number_integer_t>(value));
         }
         uint64_t value = 0;
         auto [end, error] = std::from_chars(first, last, value);
         if (error != std::errc() || end != last)
-            return std::nullopt;
-        return Json(static_cast<Json::number_unsigned_t>(value));
+            return Value{};
+        return made(static_cast<Json::number_unsigned_t>(value));
     }
 
     std::string_view m_text;
@@ -202,7 +232,7 @@ private:
 }  // namespace
 
 Result<Json> parse_json(std::string_view text) {
-    if (std::optional<Json> direct = DirectReader(text).document())
+    if (std::optional<Json> direct = DirectReader<Build::Yes>(text).document())
         return std::move(*direct);
     if (!json_nesting_within(text, kMaxJsonDepth))
         return fail("JSON nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
@@ -211,6 +241,10 @@ Result<Json> parse_json(std::string_view text) {
     } catch (const Json::exception& e) {
         return fail(e.what());
     }
+}
+
+bool is_json(std::string_view text) {
+    return DirectReader<Build::No>(text).document() || parse_json(text).ok();
 }
 
 }  // namespace tavlo

@@ -50,4 +50,8 @@ inline bool json_nesting_within(std::string_view text, int limit) {
 // same value nlohmann's parser would; anything else, and every error, goes through nlohmann's parser.
 Result<Json> parse_json(std::string_view text);
 
+// Whether parse_json would accept the text. The common shapes are checked without building anything;
+// the rest is parsed.
+bool is_json(std::string_view text);
+
 }  // namespace tavlo

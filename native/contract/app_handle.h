@@ -21,6 +21,15 @@ public:
     // events reach the page in the order they were emitted.
     virtual Result<void> emit(std::string_view event, const Json& payload) = 0;
 
+    // The same with the payload as JSON text that parse_json accepts (a stream's data passed on as it
+    // came); the application sends it without building the value.
+    virtual Result<void> emit_json_text(std::string_view event, std::string_view payload) {
+        auto value = parse_json(payload);
+        if (!value.ok())
+            return fail(value.error());
+        return emit(event, *value);
+    }
+
     // Asks the window labelled "main" to take the focus. Callable from any thread.
     virtual void focus_main_window() = 0;
 

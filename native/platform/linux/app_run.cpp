@@ -38,9 +38,11 @@ Result<void> setup_app(Shell& shell) {
 
 }  // namespace
 
-int run(CommandRouter router) {
+int run(CommandRouter router, std::unique_ptr<ShellPlugin> bench_plugin) {
     ShellBuilder builder;
     register_plugins(builder);
+    if (bench_plugin)
+        builder.plugin(std::move(bench_plugin));
     builder.manage(std::make_unique<AuthState>());
     builder.setup(setup_app);
     builder.invoke_handler(std::move(router));

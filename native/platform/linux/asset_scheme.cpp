@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
+#include <string>
 #include <string_view>
 
 #include "manifest/config.h"
@@ -59,7 +60,10 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
     }
 
     gsize length = served->bytes.size();
-    GBytes* bytes = g_bytes_new(served->bytes.data(), length);
+    // The decoded file is handed over, not copied again.
+    auto* owned = new std::string(std::move(served->bytes));
+    GBytes* bytes = g_bytes_new_with_free_func(owned->data(), length,
+                                               [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));

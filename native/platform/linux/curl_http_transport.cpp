@@ -311,9 +311,12 @@ CURLcode perform(const Hop& hop, const HttpRequest& request, std::string_view ro
 
 CurlHttpTransport::CurlHttpTransport() : CurlHttpTransport(Options{}) {}
 
-CurlHttpTransport::CurlHttpTransport(Options options) : m_options(std::move(options)) { ensure_curl_initialised(); }
+CurlHttpTransport::CurlHttpTransport(Options options) : m_options(std::move(options)) {}
 
 std::variant<HttpResponse, HttpFailure> CurlHttpTransport::send(const HttpRequest& request) {
+    // At the first call, on the calling worker: loading the TLS library's configuration takes the
+    // main thread several milliseconds that start-up does not need to spend.
+    ensure_curl_initialised();
     using Clock = std::chrono::steady_clock;
     const std::chrono::milliseconds timeout = m_options.timeout_override.value_or(request.timeout);
     const auto deadline = Clock::now() + timeout;

@@ -6,8 +6,12 @@ namespace tavlo::platform {
 
 EventBatcher::EventBatcher(Deliver deliver) : m_deliver(std::move(deliver)) {}
 
-void EventBatcher::push(std::string_view event, const Json& payload) {
-    std::string entry = "[" + to_compact_json(Json(std::string(event))) + "," + to_compact_json(payload) + "]";
+void EventBatcher::push(std::string_view event, const Json& payload) { push_json_text(event, to_compact_json(payload)); }
+
+void EventBatcher::push_json_text(std::string_view event, std::string_view payload) {
+    std::string entry = "[" + to_compact_json(Json(std::string(event))) + ",";
+    entry += payload;
+    entry += ']';
     bool schedule = false;
     {
         std::lock_guard lock(m_mutex);

@@ -24,6 +24,8 @@ public:
 
     // Callable from any thread. The payload is serialised here, on the emitting thread.
     void push(std::string_view event, const Json& payload);
+    // The same with the payload already JSON text (valid UTF-8 that parse_json accepts).
+    void push_json_text(std::string_view event, std::string_view payload);
 
 private:
     void flush();

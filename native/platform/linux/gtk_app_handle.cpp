@@ -18,6 +18,11 @@ Result<void> GtkAppHandle::emit(std::string_view event, const Json& payload) {
     return {};
 }
 
+Result<void> GtkAppHandle::emit_json_text(std::string_view event, std::string_view payload) {
+    m_events.push_json_text(event, payload);
+    return {};
+}
+
 void GtkAppHandle::deliver_events(const std::string& script) {
     if (!m_view)
         return;

@@ -27,6 +27,7 @@ public:
     void attach_main_window(GtkWindow* window, WebKitWebView* view);
 
     Result<void> emit(std::string_view event, const Json& payload) override;
+    Result<void> emit_json_text(std::string_view event, std::string_view payload) override;
     void focus_main_window() override;
     Result<void> open_url(const std::string& url) override;
     Result<std::optional<std::string>> ask_save_location(const std::string& suggested_name) override;

@@ -21,7 +21,9 @@ struct Read {
 // Feeds `bytes` cut at the given offsets (ascending) and records what comes out.
 Read replay(DataLineRule rule, std::string_view bytes, const std::vector<size_t>& cuts) {
     Read read;
-    EventStreamReader reader(rule, [&](StreamEvent&& e) { read.events.push_back(e.name + " " + e.data.dump()); });
+    EventStreamReader reader(rule, [&](const StreamEvent& e) {
+        read.events.push_back(std::string(e.name) + " " + e.value().dump());
+    });
     size_t from = 0;
     auto feed = [&](size_t to) {
         if (!read.failed && !reader.feed(bytes.substr(from, to - from)).ok())
@@ -69,6 +71,8 @@ std::vector<Fixture> fixtures() {
          {"delta {\"text\":\"a\"}"}},
         {"lone_cr_is_not_a_line_end", "event: delta\rdata: {}\r\r\n\ndata: 3\n\n", {"message 3"}},
         {"invalid_utf8_becomes_replacement", "data: \"\xFF\xC3\"\n\n", {"message \"\xEF\xBF\xBD\xEF\xBF\xBD\""}},
+        {"empty_data_line_then_data", "data:\ndata: {\"a\":1}\n\n", {"message {\"a\":1}"}},
+        {"event_name_with_tabs_and_unicode_space", "event:\t delta\t\xC2\xA0\ndata: 1\n\n", {"delta 1"}},
         {"blank_lines_before_first_block", "\n\n\r\n\r\nevent: done\ndata: null\n\n", {"done null"}},
         // One byte-order mark opening the stream is not part of the first line; a second one is.
         {"byte_order_mark_before_event", "\xEF\xBB\xBF" "event: delta\ndata: {\"text\":\"a\"}\n\n", {"delta {\"text\":\"a\"}"}},
@@ -121,7 +125,7 @@ TEST(EventStreamReader, DataLineRulesDiffer) {
 
 TEST(EventStreamReader, EventsLeaveAsSoonAsTheirBlockEnds) {
     std::vector<std::string> seen;
-    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [&](StreamEvent&& e) { seen.push_back(e.name); });
+    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [&](const StreamEvent& e) { seen.emplace_back(e.name); });
     ASSERT_TRUE(reader.feed("event: delta\ndata: {}\n").ok());
     EXPECT_TRUE(seen.empty());
     ASSERT_TRUE(reader.feed("\nevent: done\ndata: 1").ok());
@@ -130,7 +134,7 @@ TEST(EventStreamReader, EventsLeaveAsSoonAsTheirBlockEnds) {
 }
 
 TEST(EventStreamReader, UnfinishedBlockIsBounded) {
-    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [](StreamEvent&&) {});
+    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [](const StreamEvent&) {});
     ASSERT_TRUE(reader.feed("data: \"").ok());
     std::string mebibyte(1024 * 1024, 'x');
     Result<void> fed;
@@ -142,7 +146,7 @@ TEST(EventStreamReader, UnfinishedBlockIsBounded) {
 
 TEST(EventStreamReader, ManySmallBlocksDoNotAccumulate) {
     size_t count = 0;
-    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [&](StreamEvent&&) { ++count; });
+    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [&](const StreamEvent&) { ++count; });
     // Far more bytes than the bound, in complete blocks: the buffer must keep only the tail.
     std::string block = "event: delta\ndata: {\"text\":\"" + std::string(1000, 'a') + "\"}\n\n";
     for (int i = 0; i < 6000; ++i)
@@ -153,7 +157,7 @@ TEST(EventStreamReader, ManySmallBlocksDoNotAccumulate) {
 
 TEST(EventStreamReader, DeeplyNestedDataIsSkippedNotCrashed) {
     std::vector<std::string> seen;
-    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [&](StreamEvent&& e) { seen.push_back(e.name); });
+    EventStreamReader reader(DataLineRule::DropOneLeadingSpace, [&](const StreamEvent& e) { seen.emplace_back(e.name); });
     std::string deep = "event: delta\ndata: " + std::string(100000, '[') + std::string(100000, ']') + "\n\n";
     ASSERT_TRUE(reader.feed(deep).ok());
     ASSERT_TRUE(reader.feed("event: done\ndata: {\"s\":\"[[[[\"}\n\n").ok());
