@@ -17,6 +17,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import accessibility  # noqa: E402
+import screen  # noqa: E402
 from gui_checks import check, run_checks  # noqa: E402
 
 APP = sys.argv[1]
@@ -136,12 +138,39 @@ def store_tokens():
 
 
 def start_app():
-    app = subprocess.Popen([APP], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app = subprocess.Popen([APP], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=accessibility.app_environment())
     found = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split())
     return app, (found[-1] if found else None)
 
 
-def exercise(name, side, strip_x, strip_colour):
+def maximize_control(app, wid, side, order, strip_x):
+    """The maximise button's accessible name and its pixels (the pointer elsewhere, so no hover)."""
+    page = geometry(wid)
+    run("xdotool", "mousemove", str(page["x"] + strip_x), str(page["y"] + STRIP_MIDDLE))
+    x, y = button_centre(wid, side, order.index("maximize"), len(order))
+    time.sleep(0.3)  # the hover fades; the control's own picture is what is compared
+    names = accessibility.window_button_names(app.pid)
+    shown = [n for n in names if n in ("Maximize", "Restore")]
+    return (shown[0] if len(shown) == 1 else names), screen.grab(x - 10, y - 10, 20, 20)
+
+
+def check_maximize_control(name, app, wid, side, order, strip_x, restored_look, maximized_now):
+    """The maximise button names and shows the state the window is in after the last change."""
+    want = "Restore" if maximized_now else "Maximize"
+    label, look = None, None
+    for _ in range(25):  # bounded: the control follows the state change within a few main-loop turns
+        label, look = maximize_control(app, wid, side, order, strip_x)
+        same_picture = screen.differing(look, restored_look, 8) == 0
+        if label == want and same_picture != maximized_now:
+            break
+        time.sleep(0.2)
+    check(name + ": its accessible name reads " + want, label == want, label)
+    check(name + ": its icon shows " + ("restore" if maximized_now else "maximise"),
+          (screen.differing(look, restored_look, 8) == 0) != maximized_now,
+          screen.differing(look, restored_look, 8))
+
+
+def exercise(name, side, strip_x, strip_colour, signed_in):
     """One run of the application: the strip, then the buttons, then close."""
     app, wid = start_app()
     check(name + ": the window opens", wid is not None)
@@ -161,16 +190,41 @@ def exercise(name, side, strip_x, strip_colour):
     check(name + ": the window's top row is the page's strip, not a title bar", strip_shown() is not None,
           pixel(geometry(wid)["x"] + strip_x, geometry(wid)["y"] + 4))
 
+    # The visible window (the X window less any client-side shadow) cannot be made smaller than 960 x 600.
+    hints = run("xprop", "-id", wid, "WM_NORMAL_HINTS")
+    minimum = next((line.split(":")[1].split("by") for line in hints.splitlines() if "minimum size" in line), None)
+    extents = run("xprop", "-id", wid, "_GTK_FRAME_EXTENTS").partition("=")[2]
+    left, right, top, bottom = [int(v) for v in extents.split(",")] if extents.strip() else (0, 0, 0, 0)
+    visible = minimum and (int(minimum[0]) - left - right, int(minimum[1]) - top - bottom)
+    check(name + ": the visible window's minimum size is 960 x 600", visible == (960, 600), (hints, extents))
+
+    # The buttons, in the layout's order at its side of the strip.
+    order = ["minimize", "maximize", "close"] if side == "right" else ["close", "minimize", "maximize"]
+    names = wait_for(lambda: (lambda n: n if {"Minimize", "Maximize", "Close"} <= set(n) else None)(
+        accessibility.window_button_names(app.pid)))
+    check(name + ": the accessibility tree names the window buttons Minimize, Maximize and Close", names is not None,
+          accessibility.window_button_names(app.pid))
+    _, restored_look = maximize_control(app, wid, side, order, strip_x)
+    if signed_in:
+        wanted = {"banner", "navigation", "main"}
+        found = wait_for(lambda: (lambda roles: roles if wanted <= set(roles) else None)(accessibility.landmarks(app.pid)))
+        check(name + ": the page exposes its banner, navigation and main landmarks", found is not None,
+              accessibility.landmarks(app.pid))
+
     page = geometry(wid)
     click(page["x"] + strip_x, page["y"] + STRIP_MIDDLE, repeat=2)
     check(name + ": a double click on the strip maximises the window", wait_for(lambda: maximized(wid)) is not None,
           window_state(wid))
     strip_shown()
+    check_maximize_control(name + ": after a double click on the strip the maximise button", app, wid, side, order,
+                           strip_x, restored_look, True)
     page = geometry(wid)
     click(page["x"] + strip_x, page["y"] + STRIP_MIDDLE, repeat=2)
     check(name + ": a second double click restores it", wait_for(lambda: not maximized(wid)) is not None,
           window_state(wid))
     strip_shown()
+    check_maximize_control(name + ": after a second double click the maximise button", app, wid, side, order,
+                           strip_x, restored_look, False)
 
     # A press moved with the button held drags the window by the strip.
     before = geometry(wid)
@@ -187,16 +241,17 @@ def exercise(name, side, strip_x, strip_colour):
     check(name + ": a plain click on the strip does not move the window",
           (geometry(wid)["x"], geometry(wid)["y"]) == (still["x"], still["y"]) and not maximized(wid), geometry(wid))
 
-    # The buttons, in the layout's order at its side of the strip.
-    order = ["minimize", "maximize", "close"] if side == "right" else ["close", "minimize", "maximize"]
-
     def press(kind):
         click(*button_centre(wid, side, order.index(kind), len(order)))
 
     press("maximize")
     check(name + ": the maximise button maximises", wait_for(lambda: maximized(wid)) is not None, window_state(wid))
+    check_maximize_control(name + ": after maximising the maximise button", app, wid, side, order, strip_x,
+                           restored_look, True)
     press("maximize")
     check(name + ": pressed again it restores", wait_for(lambda: not maximized(wid)) is not None, window_state(wid))
+    check_maximize_control(name + ": after restoring the maximise button", app, wid, side, order, strip_x,
+                           restored_look, False)
     press("minimize")
     check(name + ": the minimise button minimises",
           wait_for(lambda: "_NET_WM_STATE_HIDDEN" in window_state(wid)) is not None, window_state(wid))
@@ -221,12 +276,12 @@ def main():
     # Signed out: the sign-in screen's strip; buttons on the left, in the layout's order. The strip
     # is empty, so any point of it will do.
     set_button_layout("close,minimize,maximize:")
-    exercise("signed out, buttons left", "left", 400, "#f7f8f5")
+    exercise("signed out, buttons left", "left", 400, "#f7f8f5", signed_in=False)
 
     # Signed in: the frame's title strip right of the rail toggle; buttons on the right.
     check("tokens are in the keyring", bool(store_tokens()))
     set_button_layout("menu:minimize,maximize,close")
-    exercise("signed in, buttons right", "right", 400, "#f0f2ed")
+    exercise("signed in, buttons right", "right", 400, "#f0f2ed", signed_in=True)
 
     openbox.terminate()
     openbox.wait()
