@@ -69,37 +69,70 @@ def load_png(path):
     return Area(GdkPixbuf.Pixbuf.new_from_file(path))
 
 
+def composited():
+    """Whether a compositing manager runs on the X display. Asked of a fresh connection: GDK reads it
+    when it connects and learns of changes only in a main loop."""
+    env = dict(os.environ, DISPLAY=X_DISPLAY, GDK_BACKEND="x11")
+    answer = subprocess.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('Gdk', '3.0'); "
+                             "from gi.repository import Gdk; print(Gdk.Screen.get_default().is_composited())"],
+                            capture_output=True, text=True, env=env)
+    return answer.stdout.strip() == "True"
+
+
 def screen_size():
     Gdk = _gdk()
     root = Gdk.get_default_root_window()
     return root.get_width(), root.get_height()
 
 
-def differing(a, b, tolerance):
-    """How many pixels of two equally sized areas differ by more than `tolerance` in a channel."""
+def differing(a, b, tolerance, corners=0):
+    """How many pixels of two equally sized areas differ by more than `tolerance` in a channel, leaving
+    out `corners` x `corners` squares at the four corners (a window's rounded corners show what lies
+    behind it)."""
     count = 0
-    for row_a, row_b in zip(a.rows, b.rows):
+    for y, (row_a, row_b) in enumerate(zip(a.rows, b.rows)):
         if row_a == row_b:
             continue
+        corner_row = y < corners or y >= a.height - corners
         for i in range(0, len(row_a), 3):
+            if corner_row and (i // 3 < corners or i // 3 >= a.width - corners):
+                continue
             if max(abs(row_a[i + c] - row_b[i + c]) for c in range(3)) > tolerance:
                 count += 1
     return count
 
 
-def find(area, screen):
-    """Where `area` shows on `screen` (an exact match of its middle row, then of the whole area), or None."""
-    probe_y = area.height // 2
+def find(area, screen, corners=0):
+    """Where `area` shows on `screen`, or None: an exact match of its busiest row (the one with the
+    most colours, so it matches in few places), then the whole area within a small tolerance."""
+    probe_y = max(range(area.height), key=lambda y: len({area.rows[y][i:i + 3] for i in range(0, len(area.rows[y]), 3)}))
     needle = area.rows[probe_y]
     for y in range(probe_y, screen.height - (area.height - probe_y) + 1):
         start = screen.rows[y].find(needle)
         while start != -1:
             if start % 3 == 0:
                 x = start // 3
-                if differing(area, screen.crop(x, y - probe_y, area.width, area.height), 8) == 0:
+                if differing(area, screen.crop(x, y - probe_y, area.width, area.height), 8, corners) == 0:
                     return x, y - probe_y
             start = screen.rows[y].find(needle, start + 1)
     return None
+
+
+def park_pointer():
+    """Moves the pointer to the screen's bottom-right corner: a Wayland compositor draws it into its
+    output, where it would cover what a test compares."""
+    width, height = screen_size()
+    xdotool("mousemove", width - 1, height - 1)
+
+
+def wayland_globals():
+    """The interfaces the session's Wayland compositor offers (empty on X11)."""
+    if not WAYLAND:
+        return set()
+    env = dict(os.environ, WAYLAND_DEBUG="1", GDK_BACKEND="wayland")
+    probe = subprocess.run(["/usr/bin/python3", "-c", "import gi; gi.require_version('Gdk', '3.0'); "
+                            "from gi.repository import Gdk"], capture_output=True, text=True, env=env)
+    return {line.split('"')[1] for line in probe.stderr.splitlines() if "wl_registry@2.global(" in line}
 
 
 def xdotool(*args):

@@ -12,6 +12,7 @@ the right. Every wait is bounded; nothing measures time. Exit status 0 only when
 
 import json
 import os
+import re
 import subprocess
 import sys
 import time
@@ -266,7 +267,117 @@ def exercise(name, side, strip_x, strip_colour, signed_in):
     check(name + ": the close button closes the window and the application ends", status == 0, status)
 
 
+def press_window_button(pid, label):
+    """Presses a native window button through its accessible action (no screen position needed)."""
+    for node, role, name in accessibility.nodes(pid):
+        if role == "push button" and name == label:
+            return node.do_action(0)
+    return False
+
+
+def strip_on_screen(colour):
+    """The top-left corner of the visible window, found as the first long run of the strip's colour
+    on the screen (a Wayland client is not told where its window is)."""
+    shot = screen.grab(0, 0, *screen.screen_size())
+    run_bytes = bytes(int(colour[i:i + 2], 16) for i in (1, 3, 5)) * 300
+    for y, row in enumerate(shot.rows):
+        start = row.find(run_bytes)
+        while start != -1 and start % 3:
+            start = row.find(run_bytes, start + 1)
+        if start != -1:
+            return start // 3, y
+    return None
+
+
+def main_wayland():
+    """The same window on a Wayland desktop (weston nested in Xvfb): the app is a pure Wayland client;
+    its protocol log (WAYLAND_DEBUG) shows what it asks of the compositor, the accessibility tree
+    names its buttons, and the nested display takes real pointer input. Window positions, which
+    Wayland keeps from clients, come from the screen's pixels."""
+    subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input="pw", text=True,
+                   stdout=subprocess.DEVNULL)
+    # On Wayland GTK takes the button layout from the desktop's settings (GNOME's button-layout), not
+    # from settings.ini; a key file in this session's XDG folders holds it.
+    settings_env = dict(os.environ, GSETTINGS_BACKEND="keyfile")
+    subprocess.run(["gsettings", "set", "org.gnome.desktop.wm.preferences", "button-layout",
+                    "menu:minimize,maximize,close"], env=settings_env, check=True)
+    log_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "app-wayland.log")
+    env = dict(accessibility.app_environment(), WAYLAND_DEBUG="client", GSETTINGS_BACKEND="keyfile")
+    with open(log_path, "w") as log:
+        app = subprocess.Popen([APP], stdout=subprocess.DEVNULL, stderr=log, env=env)
+
+    def protocol():
+        with open(log_path, errors="replace") as log:
+            return log.read()
+
+    pid = app.pid
+    names = wait_for(lambda: (lambda n: n if {"Minimize", "Maximize", "Close"} <= set(n) else None)(
+        accessibility.window_button_names(pid)))
+    check("wayland: the accessibility tree names the window buttons Minimize, Maximize and Close", names is not None,
+          accessibility.window_button_names(pid))
+    check("wayland: the app is a native Wayland client (no X display)",
+          "DISPLAY" not in os.environ and "xdg_toplevel@" in protocol())
+    sizes = re.findall(r"xdg_toplevel@\d+\.set_min_size\((\d+), (\d+)\)", protocol())
+    check("wayland: the visible window's minimum size is 960 x 600", sizes and sizes[-1] == ("960", "600"), sizes)
+
+    def maximized_in_log():
+        states = re.findall(r"xdg_toplevel@\d+\.(set_maximized|unset_maximized)\(", protocol())
+        return states[-1] if states else None
+
+    def maximize_label():
+        shown = [n for n in accessibility.window_button_names(pid) if n in ("Maximize", "Restore")]
+        return shown[0] if len(shown) == 1 else None
+
+    press_window_button(pid, "Maximize")
+    check("wayland: the maximise button asks the compositor to maximise",
+          wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
+    check("wayland: then it reads Restore", wait_for(lambda: maximize_label() == "Restore") is not None,
+          maximize_label())
+    press_window_button(pid, "Restore")
+    check("wayland: pressed again it restores",
+          wait_for(lambda: maximized_in_log() == "unset_maximized") is not None, maximized_in_log())
+    check("wayland: then it reads Maximize", wait_for(lambda: maximize_label() == "Maximize") is not None,
+          maximize_label())
+
+    # Real pointer input on the nested display: the sign-in screen's strip.
+    corner = wait_for(lambda: strip_on_screen("#f7f8f5"))
+    check("wayland: the window's strip shows on the screen", corner is not None)
+    if corner is not None:
+        x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
+        time.sleep(0.5)  # a new gesture (see click())
+        screen.xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1")
+        check("wayland: a double click on the strip maximises the window",
+              wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
+        check("wayland: after a double click the maximise button reads Restore",
+              wait_for(lambda: maximize_label() == "Restore") is not None, maximize_label())
+        press_window_button(pid, "Restore")
+        wait_for(lambda: maximized_in_log() == "unset_maximized")
+        corner = wait_for(lambda: strip_on_screen("#f7f8f5"))
+        x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
+        time.sleep(0.5)
+        steps = ["mousemove", x, y, "mousedown", "1"]
+        for i in range(1, 11):
+            steps += ["mousemove", x + 12 * i, y + 7 * i, "sleep", "0.03"]
+        screen.xdotool(*steps, "mouseup", "1")
+        check("wayland: dragging the strip starts a move from the press (xdg_toplevel.move)",
+              wait_for(lambda: re.search(r"xdg_toplevel@\d+\.move\(", protocol())) is not None,
+              [line for line in protocol().splitlines() if "move" in line][:5])
+        moved = wait_for(lambda: (lambda c: c if c and c != corner else None)(strip_on_screen("#f7f8f5")), limit=10)
+        check("wayland: and the window moves with the pointer", moved is not None, (corner, moved))
+    print("SKIP  wayland: minimise: xdg-shell has no way to read back a minimised state", flush=True)
+
+    press_window_button(pid, "Close")
+    try:
+        status = app.wait(timeout=LIMIT)
+    except subprocess.TimeoutExpired:
+        app.kill()
+        status = None
+    check("wayland: the close button closes the window and the application ends", status == 0, status)
+
+
 def main():
+    if screen.WAYLAND:
+        return main_wayland()
     subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input="pw", text=True,
                    stdout=subprocess.DEVNULL)
     openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -110,6 +110,7 @@ def notify_calls(mock):
 # The page's rail background in each look: the colour of the window's whole edge.
 RAIL = {"light": (0xf0, 0xf2, 0xed), "dark": (0x15, 0x1c, 0x1f)}
 TOLERANCE = 6  # per colour channel: anti-aliasing and rounding, never another colour
+CORNERS = 8  # the question's rounded corners show what lies behind it on the screen, black off-screen
 
 
 def set_look(probe, look):
@@ -177,14 +178,15 @@ def question_on_screen(probe):
         return None, None
     left, top, width, height = where["content"]
     drawn = screen.load_png(drawn_path).crop(left, top, width, height)
+    screen.park_pointer()
     shown = None
     for _ in range(50):  # bounded: the first frame reaches the screen after the drawing
         if where["x"] is not None:
             shown = screen.grab(where["x"] + left, where["y"] + top, width, height)
         else:
-            found = screen.find(drawn, screen.grab(0, 0, *screen.screen_size()))
+            found = screen.find(drawn, screen.grab(0, 0, *screen.screen_size()), CORNERS)
             shown = screen.grab(found[0], found[1], width, height) if found else None
-        if shown and screen.differing(drawn, shown, TOLERANCE) == 0:
+        if shown and screen.differing(drawn, shown, TOLERANCE, CORNERS) == 0:
             break
         time.sleep(0.1)
     return drawn, shown
@@ -201,8 +203,8 @@ def check_question_draws(probe):
         check("the permission question on the screen is not one flat colour",
               shown is not None and len(shown.colours()) > 8, shown and len(shown.colours()))
         check("the permission question on the screen is what GTK draws",
-              shown is not None and screen.differing(drawn, shown, TOLERANCE) == 0,
-              shown and screen.differing(drawn, shown, TOLERANCE))
+              shown is not None and screen.differing(drawn, shown, TOLERANCE, CORNERS) == 0,
+              shown and screen.differing(drawn, shown, TOLERANCE, CORNERS))
     check_frame_edges(probe, "while the question is open")
     probe.send("answer-question denied")
     check("the question takes its answer", probe.expect("answered") == "denied", probe.seen[-3:])
@@ -210,6 +212,13 @@ def check_question_draws(probe):
 
 
 def main():
+    # TAVLO_GUI_COMPOSITOR=1: an X11 desktop with a compositing manager (GTK then draws shadows and
+    # gives its windows an alpha channel).
+    compositor = None
+    if os.environ.get("TAVLO_GUI_COMPOSITOR") == "1" and not screen.WAYLAND:
+        compositor = subprocess.Popen(["xcompmgr", "-n"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        managed = any(screen.composited() or time.sleep(0.1) for _ in range(50))  # bounded
+        check("the compositing manager runs", managed)
     daemon, daemon_object = dbusmock.DBusTestCase.spawn_server_template("notification_daemon", {},
                                                                         stdout=subprocess.DEVNULL)
     mock = dbus.Interface(daemon_object, dbusmock.MOCK_IFACE)
@@ -226,7 +235,11 @@ def main():
     status, output = second_launch()
     check("a second launch exits successfully", status == 0, (status, output))
     check("a second launch opens no window of its own", "ready" not in (output or ""), output)
-    if lost is not None:
+    if screen.WAYLAND and "xdg_activation_v1" not in screen.wayland_globals():
+        # A Wayland client raises its window only with an activation token the compositor honours.
+        print("SKIP  a second launch focuses the first instance's window: this compositor offers no "
+              "xdg-activation", flush=True)
+    elif lost is not None:
         check("a second launch focuses the first instance's window", first.expect("active 1") is not None, first.seen)
     else:
         check("the decoy window took the focus (precondition)", False, first.seen)
@@ -448,6 +461,9 @@ def main():
         first.process.kill()
     daemon.terminate()
     daemon.wait()
+    if compositor:
+        compositor.terminate()
+        compositor.wait()
 
 
 run_checks(main)
