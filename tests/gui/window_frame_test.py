@@ -339,31 +339,35 @@ def main_wayland():
     check("wayland: then it reads Maximize", wait_for(lambda: maximize_label() == "Maximize") is not None,
           maximize_label())
 
-    # Real pointer input on the nested display: the sign-in screen's strip.
-    corner = wait_for(lambda: strip_on_screen("#f7f8f5"))
+    # Real pointer input on the nested display: the sign-in screen's strip, once the window stands still.
+    def settled_corner():
+        first = strip_on_screen("#f7f8f5")
+        time.sleep(0.3)
+        return first if first and first == strip_on_screen("#f7f8f5") else None
+
+    corner = wait_for(settled_corner)
     check("wayland: the window's strip shows on the screen", corner is not None)
     if corner is not None:
         x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
         time.sleep(0.5)  # a new gesture (see click())
-        screen.xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1")
-        check("wayland: a double click on the strip maximises the window",
-              wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
-        check("wayland: after a double click the maximise button reads Restore",
-              wait_for(lambda: maximize_label() == "Restore") is not None, maximize_label())
-        press_window_button(pid, "Restore")
-        wait_for(lambda: maximized_in_log() == "unset_maximized")
-        corner = wait_for(lambda: strip_on_screen("#f7f8f5"))
-        x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
-        time.sleep(0.5)
         steps = ["mousemove", x, y, "mousedown", "1"]
         for i in range(1, 11):
             steps += ["mousemove", x + 12 * i, y + 7 * i, "sleep", "0.03"]
         screen.xdotool(*steps, "mouseup", "1")
         check("wayland: dragging the strip starts a move from the press (xdg_toplevel.move)",
-              wait_for(lambda: re.search(r"xdg_toplevel@\d+\.move\(", protocol())) is not None,
-              [line for line in protocol().splitlines() if "move" in line][:5])
-        moved = wait_for(lambda: (lambda c: c if c and c != corner else None)(strip_on_screen("#f7f8f5")), limit=10)
+              wait_for(lambda: re.search(r"xdg_toplevel@\d+\.move\(", protocol()), limit=10) is not None,
+              [line for line in protocol().splitlines() if "button(" in line][-4:])
+        moved = wait_for(lambda: (lambda c: c if c and c != corner else None)(settled_corner()), limit=10)
         check("wayland: and the window moves with the pointer", moved is not None, (corner, moved))
+
+        corner = wait_for(settled_corner)
+        x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
+        time.sleep(0.5)
+        screen.xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1")
+        check("wayland: a double click on the strip maximises the window",
+              wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
+        check("wayland: after a double click the maximise button reads Restore",
+              wait_for(lambda: maximize_label() == "Restore") is not None, maximize_label())
     print("SKIP  wayland: minimise: xdg-shell has no way to read back a minimised state", flush=True)
 
     press_window_button(pid, "Close")
