@@ -65,14 +65,20 @@ void on_js_done(GObject* view, GAsyncResult* result, gpointer) {
     g_object_unref(value);
 }
 
-GtkFileChooser* open_file_chooser() {
+// The last shown top-level window of `type`, or null.
+GtkWidget* shown_toplevel(GType type) {
     GList* windows = gtk_window_list_toplevels();
-    GtkFileChooser* found = nullptr;
+    GtkWidget* found = nullptr;
     for (GList* item = windows; item; item = item->next)
-        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
-            found = GTK_FILE_CHOOSER(item->data);
+        if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            found = GTK_WIDGET(item->data);
     g_list_free(windows);
     return found;
+}
+
+GtkFileChooser* open_file_chooser() {
+    GtkWidget* chooser = shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    return chooser ? GTK_FILE_CHOOSER(chooser) : nullptr;
 }
 
 // Reports the open panel's filters, whether `name` passes each, and whether several files may be
@@ -134,15 +140,7 @@ void dialog_choose(const std::string& json) {
     say("result true");
 }
 
-GtkWidget* shown_question() {
-    GList* windows = gtk_window_list_toplevels();
-    GtkWidget* found = nullptr;
-    for (GList* item = windows; item; item = item->next)
-        if (GTK_IS_MESSAGE_DIALOG(item->data) && gtk_widget_get_mapped(GTK_WIDGET(item->data)))
-            found = GTK_WIDGET(item->data);
-    g_list_free(windows);
-    return found;
-}
+GtkWidget* shown_question() { return shown_toplevel(GTK_TYPE_MESSAGE_DIALOG); }
 
 // Shows the real permission question (not the fake asker); "answered <decision>" follows its answer.
 void ask_real_question() {
