@@ -8,7 +8,13 @@ Usage (inside run_probe.sh, on a screen larger than the window):
 
 Two runs of the application: signed out (the sign-in screen's strip) with the buttons on the left,
 and signed in (the frame's title strip, tokens put in the private keyring first) with the buttons on
-the right. Every wait is bounded; nothing measures time. Exit status 0 only when every check passed."""
+the right. The maximise button's accessible name (AT-SPI) and icon (its pixels) must follow
+the window's state after every change, and the visible window's minimum must be 960 x 600.
+
+Under run_probe.sh --wayland the app is a pure Wayland client on a nested weston (main_wayland):
+the same buttons, minimum size, maximise state, strip drag and double click, read from the app's
+protocol log, its accessibility tree and the screen's pixels. X11-only there, by nature: the window
+manager's own frame extents (no such thing on Wayland) and a read-back of the minimised state. Every wait is bounded; nothing measures time. Exit status 0 only when every check passed."""
 
 import json
 import os
