@@ -15,6 +15,9 @@ APT_PACKAGES=(
   # the real-window tests, the window-frame test and the headless demo: a small window manager,
   # pointer input, window properties, screen pixels (WebKitWebDriver is below)
   openbox xdotool x11-utils python3-gi gir1.2-gtk-3.0 gir1.2-secret-1
+  # the GUI tests on other desktops: a Wayland compositor (weston, nested in Xvfb), an X11 compositing
+  # manager, and the accessibility tree the tests read (AT-SPI)
+  weston xcompmgr at-spi2-core gir1.2-atspi-2.0
   # the page's browser tests
   chromium nodejs npm
   # note capture in WebKitGTK itself (WebKitWebDriver drives the engine's MiniBrowser), the real-window tests

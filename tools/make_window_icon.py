@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the default window icon (the product's mark, 32 x 32 RGBA) into native/manifest/window_icon.cpp.
+"""Draws the default window icon (the product's mark, 32 x 32 RGBA) into native/manifest/window_icon.cpp,
+and the same mark as PNG files for the desktop's icon theme (packaging/linux/icons/hicolor/<N>x<N>/apps/,
+installed by scripts/install-desktop-entry.sh): Wayland docks take the icon from the theme, never
+from the window.
 
 The mark: a dark square glyph of about 24 x 24 pixels in the middle of a transparent canvas, with a
 square opening in its upper middle and a diagonal cut from the opening to the lower-right corner.
@@ -9,8 +12,12 @@ Edges are anti-aliased by 8 x 8 supersampling. Run it again after changing the a
 """
 import math
 import os
+import struct
+import zlib
 
 SIZE = 32
+THEME_SIZES = (32, 48, 64, 128, 256)
+ICON_NAME = "ai.tavlo.desktop"  # the application identifier, the desktop entry's Icon=
 INK = (22, 27, 33)
 SAMPLES = 8
 
@@ -33,24 +40,47 @@ def near_cut(x, y):
     return math.hypot(x - (ax + t * dx), y - (ay + t * dy)) <= CUT_HALF_WIDTH
 
 
-def coverage(px, py):
+def coverage(px, py, scale=1.0):
+    """Share of pixel (px, py) that the mark covers, drawn `scale` times its 32-pixel size."""
     hits = 0
     for sy in range(SAMPLES):
         for sx in range(SAMPLES):
-            x = px + (sx + 0.5) / SAMPLES
-            y = py + (sy + 0.5) / SAMPLES
+            x = (px + (sx + 0.5) / SAMPLES) / scale
+            y = (py + (sy + 0.5) / SAMPLES) / scale
             if inside(GLYPH, x, y) and not inside(OPENING, x, y) and not near_cut(x, y):
                 hits += 1
     return hits / (SAMPLES * SAMPLES)
 
 
-def main():
+def draw(size):
     pixels = []
-    for py in range(SIZE):
-        for px in range(SIZE):
-            alpha = round(coverage(px, py) * 255)
+    for py in range(size):
+        for px in range(size):
+            alpha = round(coverage(px, py, size / SIZE) * 255)
             pixels += [*INK, alpha] if alpha else [0, 0, 0, 0]
-    assert len(pixels) == SIZE * SIZE * 4
+    assert len(pixels) == size * size * 4
+    return pixels
+
+
+def png(size, pixels):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    raw = b"".join(b"\0" + bytes(pixels[row * size * 4:(row + 1) * size * 4]) for row in range(size))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def write_theme_icons():
+    root = os.path.join(os.path.dirname(__file__), "..", "packaging", "linux", "icons", "hicolor")
+    for size in THEME_SIZES:
+        folder = os.path.join(root, f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, ICON_NAME + ".png"), "wb") as f:
+            f.write(png(size, draw(size)))
+
+
+def main():
+    pixels = draw(SIZE)
 
     rows = []
     for start in range(0, len(pixels), 16):
@@ -70,6 +100,7 @@ def main():
     out = os.path.join(os.path.dirname(__file__), "..", "native", "manifest", "window_icon.cpp")
     with open(out, "w") as f:
         f.write(source)
+    write_theme_icons()
 
 
 if __name__ == "__main__":

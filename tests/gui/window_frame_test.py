@@ -8,15 +8,24 @@ Usage (inside run_probe.sh, on a screen larger than the window):
 
 Two runs of the application: signed out (the sign-in screen's strip) with the buttons on the left,
 and signed in (the frame's title strip, tokens put in the private keyring first) with the buttons on
-the right. Every wait is bounded; nothing measures time. Exit status 0 only when every check passed."""
+the right. The maximise button's accessible name (AT-SPI) and icon (its pixels) must follow
+the window's state after every change, and the visible window's minimum must be 960 x 600.
+
+Under run_probe.sh --wayland the app is a pure Wayland client on a nested weston (main_wayland):
+the same buttons, minimum size, maximise state, strip drag and double click, read from the app's
+protocol log, its accessibility tree and the screen's pixels. X11-only there, by nature: the window
+manager's own frame extents (no such thing on Wayland) and a read-back of the minimised state. Every wait is bounded; nothing measures time. Exit status 0 only when every check passed."""
 
 import json
 import os
+import re
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import accessibility  # noqa: E402
+import screen  # noqa: E402
 from gui_checks import check, run_checks  # noqa: E402
 
 APP = sys.argv[1]
@@ -136,12 +145,39 @@ def store_tokens():
 
 
 def start_app():
-    app = subprocess.Popen([APP], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    app = subprocess.Popen([APP], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=accessibility.app_environment())
     found = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--pid", str(app.pid)).split())
     return app, (found[-1] if found else None)
 
 
-def exercise(name, side, strip_x, strip_colour):
+def maximize_control(app, wid, side, order, strip_x):
+    """The maximise button's accessible name and its pixels (the pointer elsewhere, so no hover)."""
+    page = geometry(wid)
+    run("xdotool", "mousemove", str(page["x"] + strip_x), str(page["y"] + STRIP_MIDDLE))
+    x, y = button_centre(wid, side, order.index("maximize"), len(order))
+    time.sleep(0.3)  # the hover fades; the control's own picture is what is compared
+    names = accessibility.window_button_names(app.pid)
+    shown = [n for n in names if n in ("Maximize", "Restore")]
+    return (shown[0] if len(shown) == 1 else names), screen.grab(x - 10, y - 10, 20, 20)
+
+
+def check_maximize_control(name, app, wid, side, order, strip_x, restored_look, maximized_now):
+    """The maximise button names and shows the state the window is in after the last change."""
+    want = "Restore" if maximized_now else "Maximize"
+    label, look = None, None
+    for _ in range(25):  # bounded: the control follows the state change within a few main-loop turns
+        label, look = maximize_control(app, wid, side, order, strip_x)
+        same_picture = screen.differing(look, restored_look, 8) == 0
+        if label == want and same_picture != maximized_now:
+            break
+        time.sleep(0.2)
+    check(name + ": its accessible name reads " + want, label == want, label)
+    check(name + ": its icon shows " + ("restore" if maximized_now else "maximise"),
+          (screen.differing(look, restored_look, 8) == 0) != maximized_now,
+          screen.differing(look, restored_look, 8))
+
+
+def exercise(name, side, strip_x, strip_colour, signed_in):
     """One run of the application: the strip, then the buttons, then close."""
     app, wid = start_app()
     check(name + ": the window opens", wid is not None)
@@ -161,16 +197,41 @@ def exercise(name, side, strip_x, strip_colour):
     check(name + ": the window's top row is the page's strip, not a title bar", strip_shown() is not None,
           pixel(geometry(wid)["x"] + strip_x, geometry(wid)["y"] + 4))
 
+    # The visible window (the X window less any client-side shadow) cannot be made smaller than 960 x 600.
+    hints = run("xprop", "-id", wid, "WM_NORMAL_HINTS")
+    minimum = next((line.split(":")[1].split("by") for line in hints.splitlines() if "minimum size" in line), None)
+    extents = run("xprop", "-id", wid, "_GTK_FRAME_EXTENTS").partition("=")[2]
+    left, right, top, bottom = [int(v) for v in extents.split(",")] if extents.strip() else (0, 0, 0, 0)
+    visible = minimum and (int(minimum[0]) - left - right, int(minimum[1]) - top - bottom)
+    check(name + ": the visible window's minimum size is 960 x 600", visible == (960, 600), (hints, extents))
+
+    # The buttons, in the layout's order at its side of the strip.
+    order = ["minimize", "maximize", "close"] if side == "right" else ["close", "minimize", "maximize"]
+    names = wait_for(lambda: (lambda n: n if {"Minimize", "Maximize", "Close"} <= set(n) else None)(
+        accessibility.window_button_names(app.pid)))
+    check(name + ": the accessibility tree names the window buttons Minimize, Maximize and Close", names is not None,
+          accessibility.window_button_names(app.pid))
+    _, restored_look = maximize_control(app, wid, side, order, strip_x)
+    if signed_in:
+        wanted = {"banner", "navigation", "main"}
+        found = wait_for(lambda: (lambda roles: roles if wanted <= set(roles) else None)(accessibility.landmarks(app.pid)))
+        check(name + ": the page exposes its banner, navigation and main landmarks", found is not None,
+              accessibility.landmarks(app.pid))
+
     page = geometry(wid)
     click(page["x"] + strip_x, page["y"] + STRIP_MIDDLE, repeat=2)
     check(name + ": a double click on the strip maximises the window", wait_for(lambda: maximized(wid)) is not None,
           window_state(wid))
     strip_shown()
+    check_maximize_control(name + ": after a double click on the strip the maximise button", app, wid, side, order,
+                           strip_x, restored_look, True)
     page = geometry(wid)
     click(page["x"] + strip_x, page["y"] + STRIP_MIDDLE, repeat=2)
     check(name + ": a second double click restores it", wait_for(lambda: not maximized(wid)) is not None,
           window_state(wid))
     strip_shown()
+    check_maximize_control(name + ": after a second double click the maximise button", app, wid, side, order,
+                           strip_x, restored_look, False)
 
     # A press moved with the button held drags the window by the strip.
     before = geometry(wid)
@@ -187,16 +248,17 @@ def exercise(name, side, strip_x, strip_colour):
     check(name + ": a plain click on the strip does not move the window",
           (geometry(wid)["x"], geometry(wid)["y"]) == (still["x"], still["y"]) and not maximized(wid), geometry(wid))
 
-    # The buttons, in the layout's order at its side of the strip.
-    order = ["minimize", "maximize", "close"] if side == "right" else ["close", "minimize", "maximize"]
-
     def press(kind):
         click(*button_centre(wid, side, order.index(kind), len(order)))
 
     press("maximize")
     check(name + ": the maximise button maximises", wait_for(lambda: maximized(wid)) is not None, window_state(wid))
+    check_maximize_control(name + ": after maximising the maximise button", app, wid, side, order, strip_x,
+                           restored_look, True)
     press("maximize")
     check(name + ": pressed again it restores", wait_for(lambda: not maximized(wid)) is not None, window_state(wid))
+    check_maximize_control(name + ": after restoring the maximise button", app, wid, side, order, strip_x,
+                           restored_look, False)
     press("minimize")
     check(name + ": the minimise button minimises",
           wait_for(lambda: "_NET_WM_STATE_HIDDEN" in window_state(wid)) is not None, window_state(wid))
@@ -211,7 +273,121 @@ def exercise(name, side, strip_x, strip_colour):
     check(name + ": the close button closes the window and the application ends", status == 0, status)
 
 
+def press_window_button(pid, label):
+    """Presses a native window button through its accessible action (no screen position needed)."""
+    for node, role, name in accessibility.nodes(pid):
+        if role == "push button" and name == label:
+            return node.do_action(0)
+    return False
+
+
+def strip_on_screen(colour):
+    """The top-left corner of the visible window, found as the first long run of the strip's colour
+    on the screen (a Wayland client is not told where its window is)."""
+    shot = screen.grab(0, 0, *screen.screen_size())
+    run_bytes = bytes(int(colour[i:i + 2], 16) for i in (1, 3, 5)) * 300
+    for y, row in enumerate(shot.rows):
+        start = row.find(run_bytes)
+        while start != -1 and start % 3:
+            start = row.find(run_bytes, start + 1)
+        if start != -1:
+            return start // 3, y
+    return None
+
+
+def main_wayland():
+    """The same window on a Wayland desktop (weston nested in Xvfb): the app is a pure Wayland client;
+    its protocol log (WAYLAND_DEBUG) shows what it asks of the compositor, the accessibility tree
+    names its buttons, and the nested display takes real pointer input. Window positions, which
+    Wayland keeps from clients, come from the screen's pixels."""
+    subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input="pw", text=True,
+                   stdout=subprocess.DEVNULL)
+    # On Wayland GTK takes the button layout from the desktop's settings (GNOME's button-layout), not
+    # from settings.ini; a key file in this session's XDG folders holds it.
+    settings_env = dict(os.environ, GSETTINGS_BACKEND="keyfile")
+    subprocess.run(["gsettings", "set", "org.gnome.desktop.wm.preferences", "button-layout",
+                    "menu:minimize,maximize,close"], env=settings_env, check=True)
+    log_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "app-wayland.log")
+    env = dict(accessibility.app_environment(), WAYLAND_DEBUG="client", GSETTINGS_BACKEND="keyfile")
+    with open(log_path, "w") as log:
+        app = subprocess.Popen([APP], stdout=subprocess.DEVNULL, stderr=log, env=env)
+
+    def protocol():
+        with open(log_path, errors="replace") as log:
+            return log.read()
+
+    pid = app.pid
+    names = wait_for(lambda: (lambda n: n if {"Minimize", "Maximize", "Close"} <= set(n) else None)(
+        accessibility.window_button_names(pid)))
+    check("wayland: the accessibility tree names the window buttons Minimize, Maximize and Close", names is not None,
+          accessibility.window_button_names(pid))
+    check("wayland: the app is a native Wayland client (no X display)",
+          "DISPLAY" not in os.environ and "xdg_toplevel@" in protocol())
+    sizes = re.findall(r"xdg_toplevel@\d+\.set_min_size\((\d+), (\d+)\)", protocol())
+    check("wayland: the visible window's minimum size is 960 x 600", sizes and sizes[-1] == ("960", "600"), sizes)
+
+    def maximized_in_log():
+        states = re.findall(r"xdg_toplevel@\d+\.(set_maximized|unset_maximized)\(", protocol())
+        return states[-1] if states else None
+
+    def maximize_label():
+        shown = [n for n in accessibility.window_button_names(pid) if n in ("Maximize", "Restore")]
+        return shown[0] if len(shown) == 1 else None
+
+    press_window_button(pid, "Maximize")
+    check("wayland: the maximise button asks the compositor to maximise",
+          wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
+    check("wayland: then it reads Restore", wait_for(lambda: maximize_label() == "Restore") is not None,
+          maximize_label())
+    press_window_button(pid, "Restore")
+    check("wayland: pressed again it restores",
+          wait_for(lambda: maximized_in_log() == "unset_maximized") is not None, maximized_in_log())
+    check("wayland: then it reads Maximize", wait_for(lambda: maximize_label() == "Maximize") is not None,
+          maximize_label())
+
+    # Real pointer input on the nested display: the sign-in screen's strip, once the window stands still.
+    def settled_corner():
+        first = strip_on_screen("#f7f8f5")
+        time.sleep(0.3)
+        return first if first and first == strip_on_screen("#f7f8f5") else None
+
+    corner = wait_for(settled_corner)
+    check("wayland: the window's strip shows on the screen", corner is not None)
+    if corner is not None:
+        x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
+        time.sleep(0.5)  # a new gesture (see click())
+        steps = ["mousemove", x, y, "mousedown", "1"]
+        for i in range(1, 11):
+            steps += ["mousemove", x + 12 * i, y + 7 * i, "sleep", "0.03"]
+        screen.xdotool(*steps, "mouseup", "1")
+        check("wayland: dragging the strip starts a move from the press (xdg_toplevel.move)",
+              wait_for(lambda: re.search(r"xdg_toplevel@\d+\.move\(", protocol()), limit=10) is not None,
+              [line for line in protocol().splitlines() if "button(" in line][-4:])
+        moved = wait_for(lambda: (lambda c: c if c and c != corner else None)(settled_corner()), limit=10)
+        check("wayland: and the window moves with the pointer", moved is not None, (corner, moved))
+
+        corner = wait_for(settled_corner)
+        x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
+        time.sleep(0.5)
+        screen.xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "80", "1")
+        check("wayland: a double click on the strip maximises the window",
+              wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
+        check("wayland: after a double click the maximise button reads Restore",
+              wait_for(lambda: maximize_label() == "Restore") is not None, maximize_label())
+    print("SKIP  wayland: minimise: xdg-shell has no way to read back a minimised state", flush=True)
+
+    press_window_button(pid, "Close")
+    try:
+        status = app.wait(timeout=LIMIT)
+    except subprocess.TimeoutExpired:
+        app.kill()
+        status = None
+    check("wayland: the close button closes the window and the application ends", status == 0, status)
+
+
 def main():
+    if screen.WAYLAND:
+        return main_wayland()
     subprocess.run(["gnome-keyring-daemon", "--unlock", "--components=secrets"], input="pw", text=True,
                    stdout=subprocess.DEVNULL)
     openbox = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -221,12 +397,12 @@ def main():
     # Signed out: the sign-in screen's strip; buttons on the left, in the layout's order. The strip
     # is empty, so any point of it will do.
     set_button_layout("close,minimize,maximize:")
-    exercise("signed out, buttons left", "left", 400, "#f7f8f5")
+    exercise("signed out, buttons left", "left", 400, "#f7f8f5", signed_in=False)
 
     # Signed in: the frame's title strip right of the rail toggle; buttons on the right.
     check("tokens are in the keyring", bool(store_tokens()))
     set_button_layout("menu:minimize,maximize,close")
-    exercise("signed in, buttons right", "right", 400, "#f0f2ed")
+    exercise("signed in, buttons right", "right", 400, "#f0f2ed", signed_in=True)
 
     openbox.terminate()
     openbox.wait()

@@ -32,10 +32,16 @@ void GtkAppHandle::deliver_events(const std::string& script) {
 }
 
 void GtkAppHandle::focus_main_window() {
-    platform::post_to_main([this] {
+    auto present = [this] {
         if (m_window)
             gtk_window_present(m_window);
-    });
+    };
+    // A later launch arrives on the main thread with its activation token set on the display for the
+    // length of the hand-off: presenting now is what spends it (Wayland raises only with a token).
+    if (on_main_thread())
+        present();
+    else
+        platform::post_to_main(present);
 }
 
 Result<void> GtkAppHandle::open_url(const std::string& url) {

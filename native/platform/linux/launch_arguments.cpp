@@ -1,5 +1,6 @@
 #include "platform/linux/launch_arguments.h"
 
+#include <glib.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -43,6 +44,14 @@ std::string executable_path() {
     if (path.ends_with(kDeleted))
         path.resize(path.size() - kDeleted.size());
     return path;
+}
+
+void carry_activation_token() {
+    const char* token = g_getenv("XDG_ACTIVATION_TOKEN");
+    if (token && *token && !g_getenv("DESKTOP_STARTUP_ID"))
+        g_setenv("DESKTOP_STARTUP_ID", token, FALSE);
+    // Consumed here: a program this process starts must not reuse it.
+    g_unsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 }  // namespace tavlo::platform

@@ -24,6 +24,11 @@ private:
     std::vector<char*> m_pointers;  // into m_words, null-terminated
 };
 
+// A launcher on Wayland names the launch's activation token in XDG_ACTIVATION_TOKEN; GTK 3 forwards
+// only DESKTOP_STARTUP_ID to the running instance (which then raises its window with it through
+// xdg-activation). Copies the one into the other where only the first is set.
+void carry_activation_token();
+
 // The path of the running executable. After an update has replaced the file, the path of the new one
 // (the kernel marks the old, running image " (deleted)").
 std::string executable_path();

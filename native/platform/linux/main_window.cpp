@@ -53,10 +53,6 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
     gtk_widget_set_name(GTK_WIDGET(m_window), m_label.c_str());
     gtk_window_set_title(m_window, config.title.c_str());
     gtk_window_set_default_size(m_window, config.width, config.height);
-    GdkGeometry limits{};
-    limits.min_width = config.min_width;
-    limits.min_height = config.min_height;
-    gtk_window_set_geometry_hints(m_window, nullptr, &limits, GDK_HINT_MIN_SIZE);
     gtk_window_set_resizable(m_window, config.resizable);
     gtk_window_set_decorated(m_window, config.decorations);
     set_icon(m_window, icon);
@@ -73,6 +69,7 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
         install_client_side_frame(m_window, m_view, m_content);
     else
         gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+    keep_visible_minimum_size(m_window, config.min_width, config.min_height);
 }
 
 MainWindow::~MainWindow() {

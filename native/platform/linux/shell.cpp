@@ -88,6 +88,7 @@ int Shell::run() {
     const AppConfig& config = m_context.config;
     g_set_prgname(config.identifier.c_str());
     g_set_application_name(config.product_name.c_str());
+    carry_activation_token();
 
     auto flags = static_cast<GApplicationFlags>(
         G_APPLICATION_HANDLES_OPEN | (m_instance_mode == InstanceMode::Independent ? G_APPLICATION_NON_UNIQUE : 0));

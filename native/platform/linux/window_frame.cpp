@@ -1,5 +1,6 @@
 #include "platform/linux/window_frame.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,9 @@ constexpr int kStripInset = 8;
 constexpr int kButtonGap = 4;
 
 // The buttons take the strip's colours (the page's rail tokens) in either look, so they read as part
-// of it; everything else about them is the GTK theme's.
+// of it; everything else about them is the GTK theme's. Where no compositor runs, GTK draws a solid
+// border instead of a shadow, in the theme's light colours and lighter still while a dialog holds the
+// window (backdrop): it takes the rail's background of the page's look, so the window has one edge.
 constexpr const char* kButtonStyle = R"CSS(
 button.tavlo-window-button {
   min-width: 20px; min-height: 20px; padding: 4px; margin: 0;
@@ -30,9 +33,23 @@ button.tavlo-window-button:active { background-color: rgba(21, 27, 30, 0.11); co
 button.tavlo-window-button.dark { color: #8b968f; }
 button.tavlo-window-button.dark:hover { background-color: rgba(255, 255, 255, 0.06); color: #e4e9e6; }
 button.tavlo-window-button.dark:active { background-color: rgba(255, 255, 255, 0.12); color: #e4e9e6; }
+window.tavlo-frame.solid-csd decoration, window.tavlo-frame.solid-csd decoration:backdrop {
+  background-color: #f0f2ed; border-color: #f0f2ed; box-shadow: none;
+}
+window.tavlo-frame.dark.solid-csd decoration, window.tavlo-frame.dark.solid-csd decoration:backdrop {
+  background-color: #151c1f; border-color: #151c1f;
+}
 )CSS";
 
 constexpr const char* kFrameKey = "tavlo-window-frame";
+
+struct MinimumSize {
+    int width;
+    int height;
+    int applied_width = 0;  // the size hint last given
+    int applied_height = 0;
+};
+constexpr const char* kMinimumKey = "tavlo-minimum-size";
 
 // The overlay's state; it lives as long as the overlay (set as its object data).
 struct FrameButtons {
@@ -60,8 +77,7 @@ void install_button_style() {
 
 bool is_maximized(GtkWindow* window) { return gtk_window_is_maximized(window); }
 
-void show_maximize_state(FrameButtons& frame) {
-    bool maximized = is_maximized(frame.window);
+void show_maximize_state(FrameButtons& frame, bool maximized) {
     const char* icon = maximized ? "window-restore-symbolic" : "window-maximize-symbolic";
     const char* label = maximized ? "Restore" : "Maximize";
     for (GtkWidget* button : frame.maximize_buttons) {
@@ -74,6 +90,11 @@ void show_maximize_state(FrameButtons& frame) {
 }
 
 void show_theme(FrameButtons& frame) {
+    GtkStyleContext* window_style = gtk_widget_get_style_context(GTK_WIDGET(frame.window));
+    if (frame.dark)
+        gtk_style_context_add_class(window_style, "dark");
+    else
+        gtk_style_context_remove_class(window_style, "dark");
     for (GtkWidget* box : {frame.start, frame.end}) {
         GList* children = gtk_container_get_children(GTK_CONTAINER(box));
         for (GList* item = children; item; item = item->next) {
@@ -144,7 +165,7 @@ void show_layout(FrameButtons& frame) {
     frame.maximize_buttons.clear();
     fill_box(frame, frame.start, layout.start);
     fill_box(frame, frame.end, layout.end);
-    show_maximize_state(frame);
+    show_maximize_state(frame, is_maximized(frame.window));
     show_theme(frame);
 }
 
@@ -153,9 +174,11 @@ void on_layout_changed(GtkSettings*, GParamSpec*, gpointer overlay) {
         show_layout(*frame);
 }
 
+// Runs before GTK's own handler, which is what updates gtk_window_is_maximized: the state after
+// the change comes from the event.
 gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer overlay) {
     if (auto* frame = frame_of(overlay); frame && (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED))
-        show_maximize_state(*frame);
+        show_maximize_state(*frame, event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED);
     return FALSE;
 }
 
@@ -180,7 +203,53 @@ GtkWidget* make_button_box(GtkAlign side) {
     return box;
 }
 
+// The size hints count GTK's client-side shadow, which the display server leaves out of the visible
+// window; the solid border drawn without a compositor is part of it. The shadow's width is what the
+// window holds around its content while GTK draws no solid border; it is gone while the window is
+// maximised or tiled, when the last hints stay.
+void fit_minimum_to_frame(GtkWidget* window, GdkRectangle*, gpointer) {
+    auto* minimum = static_cast<MinimumSize*>(g_object_get_data(G_OBJECT(window), kMinimumKey));
+    GtkWidget* content = gtk_bin_get_child(GTK_BIN(window));
+    GdkWindow* surface = gtk_widget_get_window(window);
+    if (!minimum || !content || !surface)
+        return;
+    constexpr auto kWithoutShadow = GdkWindowState(GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
+                                                   GDK_WINDOW_STATE_TILED);
+    if (gdk_window_get_state(surface) & kWithoutShadow)
+        return;
+    int shadow_width = 0, shadow_height = 0;
+    if (!gtk_style_context_has_class(gtk_widget_get_style_context(window), "solid-csd")) {
+        GtkAllocation whole, inner;
+        gtk_widget_get_allocation(window, &whole);
+        gtk_widget_get_allocation(content, &inner);
+        shadow_width = std::max(0, whole.width - inner.width);
+        shadow_height = std::max(0, whole.height - inner.height);
+    }
+    GdkGeometry limits{};
+    limits.min_width = minimum->width + shadow_width;
+    limits.min_height = minimum->height + shadow_height;
+    if (limits.min_width == minimum->applied_width && limits.min_height == minimum->applied_height)
+        return;
+    minimum->applied_width = limits.min_width;
+    minimum->applied_height = limits.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &limits, GDK_HINT_MIN_SIZE);
+}
+
 }  // namespace
+
+void keep_visible_minimum_size(GtkWindow* window, int width, int height) {
+    auto* minimum = new MinimumSize{width, height};
+    g_object_set_data_full(G_OBJECT(window), kMinimumKey, minimum,
+                           +[](gpointer data) { delete static_cast<MinimumSize*>(data); });
+    GdkGeometry limits{};
+    limits.min_width = width;
+    limits.min_height = height;
+    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+    minimum->applied_width = width;
+    minimum->applied_height = height;
+    // The shadow comes and goes with the desktop's compositor; the allocation shows its width.
+    g_signal_connect_after(window, "size-allocate", G_CALLBACK(fit_minimum_to_frame), nullptr);
+}
 
 std::string_view window_theme_script() {
     return R"JS((() => {
@@ -213,6 +282,7 @@ void install_client_side_frame(GtkWindow* window, WebKitWebView* view, WebKitUse
     GtkWidget* title_bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_widget_set_no_show_all(title_bar, TRUE);
     gtk_window_set_titlebar(window, title_bar);
+    gtk_style_context_add_class(gtk_widget_get_style_context(GTK_WIDGET(window)), "tavlo-frame");
 
     GtkWidget* overlay = gtk_overlay_new();
     auto* frame = new FrameButtons{window, make_button_box(GTK_ALIGN_START), make_button_box(GTK_ALIGN_END), {}, false};

@@ -22,6 +22,10 @@ std::string_view window_theme_script();
 // empty one that is never shown.
 void install_client_side_frame(GtkWindow* window, WebKitWebView* view, WebKitUserContentManager* content);
 
+// Keeps the visible window (frame included, client-side shadow left out) at least `width` x `height`
+// on every display server, with or without a compositor. Call once the window holds its content.
+void keep_visible_minimum_size(GtkWindow* window, int width, int height);
+
 // Maximises the window, or restores it when it is maximised.
 void toggle_maximized(GtkWindow* window);
 

@@ -1,13 +1,17 @@
 // The real shell with its real plugins (single instance, opener with link interception, dialog, deep
 // link, process, notification) around a blank test page, driven line by line by
 // plugins_test.py. Only two things are fakes: the desktop's URL handler (it prints what it was given)
-// and the notification permission question (answered as the driver says, printing that it was asked).
+// and the notification permission question (answered as the driver says, printing that it was asked;
+// "ask-real" shows the real one, for its pixels).
 //
-// Lines it prints (stdout):   ready <pid> | active <0|1> | opened <url> | asked | deep-link <json>
+// Lines it prints (stdout):   ready <pid> | active <0|1> | opened <url> | asked | answered <decision>
+//                             | deep-link <json>
 //                             | pending <state or none> | result <json> | error <text> | decoy
 // Lines it reads (stdin):     js <function body as a JSON string> | answer granted|denied | steal-focus
-//                             | dialog-check <name> | dialog-choose <json paths> | quit
+//                             | dialog-check <name> | dialog-choose <json paths> | window-frame
+//                             | ask-real | draw-question <png path> | answer-question granted|denied | quit
 
+#include <gdk/gdkwayland.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -61,14 +65,20 @@ void on_js_done(GObject* view, GAsyncResult* result, gpointer) {
     g_object_unref(value);
 }
 
-GtkFileChooser* open_file_chooser() {
+// The last shown top-level window of `type`, or null.
+GtkWidget* shown_toplevel(GType type) {
     GList* windows = gtk_window_list_toplevels();
-    GtkFileChooser* found = nullptr;
+    GtkWidget* found = nullptr;
     for (GList* item = windows; item; item = item->next)
-        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
-            found = GTK_FILE_CHOOSER(item->data);
+        if (G_TYPE_CHECK_INSTANCE_TYPE(item->data, type) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            found = GTK_WIDGET(item->data);
     g_list_free(windows);
     return found;
+}
+
+GtkFileChooser* open_file_chooser() {
+    GtkWidget* chooser = shown_toplevel(GTK_TYPE_FILE_CHOOSER_DIALOG);
+    return chooser ? GTK_FILE_CHOOSER(chooser) : nullptr;
 }
 
 // Reports the open panel's filters, whether `name` passes each, and whether several files may be
@@ -130,6 +140,77 @@ void dialog_choose(const std::string& json) {
     say("result true");
 }
 
+GtkWidget* shown_question() { return shown_toplevel(GTK_TYPE_MESSAGE_DIALOG); }
+
+// Shows the real permission question (not the fake asker); "answered <decision>" follows its answer.
+void ask_real_question() {
+    ask_with_dialog(*probe().shell, [](NotificationPermission decision) {
+        say(std::string("answered ") + (decision == NotificationPermission::Granted ? "granted"
+                                        : decision == NotificationPermission::Denied ? "denied"
+                                                                                      : "none"));
+    });
+    say("result true");
+}
+
+// Writes the question as GTK draws it off-screen to `path` (PNG) and reports its content's place in
+// that drawing (inside the frame and any shadow) and where the drawing sits on the screen (x and y are
+// null where the display server keeps positions to itself).
+void draw_question(const std::string& path) {
+    GtkWidget* dialog = shown_question();
+    if (!dialog) {
+        say("result null");
+        return;
+    }
+    GtkAllocation area;
+    gtk_widget_get_allocation(dialog, &area);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width, area.height);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(dialog, cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+    GtkAllocation content;
+    gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(dialog)), &content);
+    Json where{{"width", area.width},
+               {"height", area.height},
+               {"x", nullptr},
+               {"y", nullptr},
+               {"content", {content.x - area.x, content.y - area.y, content.width, content.height}}};
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    if (window && !GDK_IS_WAYLAND_WINDOW(window)) {
+        gint x = 0, y = 0;
+        gdk_window_get_origin(window, &x, &y);
+        where["x"] = x + area.x;
+        where["y"] = y + area.y;
+    }
+    say("result " + to_compact_json(where));
+}
+
+// Where the main window sits on the screen (x and y null where the display server keeps them to
+// itself), where its content sits inside it, and whether GTK draws a solid frame (no compositor)
+// rather than a shadow.
+void describe_window_frame() {
+    GtkWindow* window = probe().shell->main_window()->window();
+    GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+    GtkAllocation whole, content;
+    gtk_widget_get_allocation(GTK_WIDGET(window), &whole);
+    gtk_widget_get_allocation(gtk_bin_get_child(GTK_BIN(window)), &content);
+    Json where{{"width", whole.width},
+               {"height", whole.height},
+               {"x", nullptr},
+               {"y", nullptr},
+               {"content", {content.x - whole.x, content.y - whole.y, content.width, content.height}},
+               {"solid", static_cast<bool>(gtk_style_context_has_class(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                                                       "solid-csd"))}};
+    if (surface && !GDK_IS_WAYLAND_WINDOW(surface)) {
+        gint x = 0, y = 0;
+        gdk_window_get_origin(surface, &x, &y);
+        where["x"] = x;
+        where["y"] = y;
+    }
+    say("result " + to_compact_json(where));
+}
+
 void steal_focus() {
     GtkWidget* decoy = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(decoy), 200, 100);
@@ -155,6 +236,17 @@ void handle_line(const std::string& line) {
     } else if (command == "answer") {
         probe().next_answer = rest == "granted" ? NotificationPermission::Granted : NotificationPermission::Denied;
         say("result true");
+    } else if (command == "window-frame") {
+        describe_window_frame();
+    } else if (command == "ask-real") {
+        ask_real_question();
+    } else if (command == "draw-question") {
+        draw_question(rest);
+    } else if (command == "answer-question") {
+        GtkWidget* dialog = shown_question();
+        if (dialog)
+            gtk_dialog_response(GTK_DIALOG(dialog), rest == "granted" ? GTK_RESPONSE_ACCEPT : GTK_RESPONSE_REJECT);
+        say(std::string("result ") + (dialog ? "true" : "false"));
     } else if (command == "steal-focus") {
         steal_focus();
     } else if (command == "dialog-choose") {

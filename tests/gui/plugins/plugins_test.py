@@ -18,6 +18,7 @@ import dbus
 import dbusmock
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import screen  # noqa: E402
 from gui_checks import check, run_checks  # noqa: E402
 
 PROBE = sys.argv[1]
@@ -106,7 +107,118 @@ def notify_calls(mock):
     return [call for call in mock.GetCalls() if str(call[1]) == "Notify"]
 
 
+# The page's rail background in each look: the colour of the window's whole edge.
+RAIL = {"light": (0xf0, 0xf2, 0xed), "dark": (0x15, 0x1c, 0x1f)}
+TOLERANCE = 6  # per colour channel: anti-aliasing and rounding, never another colour
+CORNERS = 8  # the question's rounded corners show what lies behind it on the screen, black off-screen
+
+
+def set_look(probe, look):
+    return probe.js("document.documentElement.setAttribute('data-theme', %s); return true;" % json.dumps(look))
+
+
+def frame_ring(probe):
+    """The pixels of the window's solid frame (outside its content) on the screen, or the reason there
+    are none to look at."""
+    probe.send("window-frame")
+    line = probe.expect("result ")
+    where = json.loads(line) if line else None
+    if not where:
+        return None, "the probe did not describe its window"
+    if not where["solid"]:
+        return None, "a compositor draws the frame's shadow outside the visible window: no solid edge"
+    if where["x"] is None:
+        return None, "the display server keeps the window's position to itself"
+    whole = screen.grab(where["x"], where["y"], where["width"], where["height"])
+    left, top, width, height = where["content"]
+    ring = [whole.pixel(x, y) for y in range(whole.height) for x in range(whole.width)
+            if not (left <= x < left + width and top <= y < top + height)]
+    return ring, None
+
+
+def ring_off_colour(probe, look):
+    """Pixels of the frame that are not the look's rail colour (waiting for the frame to take the look),
+    or the reason the frame has no solid edge."""
+    off, reason = None, None
+    for _ in range(50):  # bounded: the look reaches the frame within a few main-loop turns
+        ring, reason = frame_ring(probe)
+        if ring is None:
+            return None, reason
+        off = [p for p in ring if max(abs(a - b) for a, b in zip(p, RAIL[look])) > TOLERANCE]
+        if not off:
+            break
+        time.sleep(0.1)
+    return off, None
+
+
+def check_frame_edges(probe, when):
+    for look in ("light", "dark"):
+        set_look(probe, look)
+        off, reason = ring_off_colour(probe, look)
+        if off is None:
+            print("SKIP  the frame's edge %s, %s look: %s" % (when, look, reason), flush=True)
+            continue
+        check("the frame's edge %s is the %s look's rail colour" % (when, look), not off,
+              "%d pixels, e.g. %s" % (len(off), sorted(set(off))[:5]))
+
+
+def question_on_screen(probe):
+    """The permission question as GTK draws it off-screen and the same area on the screen, cropped to
+    its content (the shadow around it shows what lies behind)."""
+    drawn_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "question.png")
+    where = None
+    for _ in range(50):  # bounded: the question is up within a few main-loop turns
+        probe.send("draw-question " + drawn_path)
+        line = probe.expect("result ")
+        where = json.loads(line) if line else None
+        if where:
+            break
+        time.sleep(0.1)
+    if not where:
+        return None, None
+    left, top, width, height = where["content"]
+    drawn = screen.load_png(drawn_path).crop(left, top, width, height)
+    screen.park_pointer()
+    shown = None
+    for _ in range(50):  # bounded: the first frame reaches the screen after the drawing
+        if where["x"] is not None:
+            shown = screen.grab(where["x"] + left, where["y"] + top, width, height)
+        else:
+            found = screen.find(drawn, screen.grab(0, 0, *screen.screen_size()), CORNERS)
+            shown = screen.grab(found[0], found[1], width, height) if found else None
+        if shown and screen.differing(drawn, shown, TOLERANCE, CORNERS) == 0:
+            break
+        time.sleep(0.1)
+    return drawn, shown
+
+
+def check_question_draws(probe):
+    """The real permission question shows on the screen as GTK draws it, and the frame keeps its edge
+    while it holds the window."""
+    probe.send("ask-real")
+    probe.expect("result")
+    drawn, shown = question_on_screen(probe)
+    check("the permission question is up", drawn is not None)
+    if drawn is not None:
+        check("the permission question on the screen is not one flat colour",
+              shown is not None and len(shown.colours()) > 8, shown and len(shown.colours()))
+        check("the permission question on the screen is what GTK draws",
+              shown is not None and screen.differing(drawn, shown, TOLERANCE, CORNERS) == 0,
+              shown and screen.differing(drawn, shown, TOLERANCE, CORNERS))
+    check_frame_edges(probe, "while the question is open")
+    probe.send("answer-question denied")
+    check("the question takes its answer", probe.expect("answered") == "denied", probe.seen[-3:])
+    set_look(probe, "light")
+
+
 def main():
+    # TAVLO_GUI_COMPOSITOR=1: an X11 desktop with a compositing manager (GTK then draws shadows and
+    # gives its windows an alpha channel).
+    compositor = None
+    if os.environ.get("TAVLO_GUI_COMPOSITOR") == "1" and not screen.WAYLAND:
+        compositor = subprocess.Popen(["xcompmgr", "-n"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        managed = any(screen.composited() or time.sleep(0.1) for _ in range(50))  # bounded
+        check("the compositing manager runs", managed)
     daemon, daemon_object = dbusmock.DBusTestCase.spawn_server_template("notification_daemon", {},
                                                                         stdout=subprocess.DEVNULL)
     mock = dbus.Interface(daemon_object, dbusmock.MOCK_IFACE)
@@ -123,7 +235,11 @@ def main():
     status, output = second_launch()
     check("a second launch exits successfully", status == 0, (status, output))
     check("a second launch opens no window of its own", "ready" not in (output or ""), output)
-    if lost is not None:
+    if screen.WAYLAND and "xdg_activation_v1" not in screen.wayland_globals():
+        # A Wayland client raises its window only with an activation token the compositor honours.
+        print("SKIP  a second launch focuses the first instance's window: this compositor offers no "
+              "xdg-activation", flush=True)
+    elif lost is not None:
         check("a second launch focuses the first instance's window", first.expect("active 1") is not None, first.seen)
     else:
         check("the decoy window took the focus (precondition)", False, first.seen)
@@ -334,6 +450,10 @@ def main():
           shown[1:] == [("Tavlo update available", "Version 1.2.3 is ready to install.")] and first.count("asked") == 2,
           (shown, first.count("asked")))
 
+    # The frame's edge in both looks, and the real permission question on the screen.
+    check_frame_edges(first, "with no dialog open")
+    check_question_draws(first)
+
     first.send("quit")
     try:
         first.process.wait(timeout=LIMIT)
@@ -341,6 +461,9 @@ def main():
         first.process.kill()
     daemon.terminate()
     daemon.wait()
+    if compositor:
+        compositor.terminate()
+        compositor.wait()
 
 
 run_checks(main)
