@@ -113,7 +113,7 @@ function holdsRawHtml(tokens: unknown[]): boolean {
 }
 
 const sameLink = (a: Links[string] | undefined, b: Links[string] | undefined) =>
-  a === b || (a !== undefined && b !== undefined && a.href === b.href && a.title === b.title);
+  a === b || (a !== undefined && b !== undefined && a.href === b.href && (a.title ?? null) === (b.title ?? null));
 
 function changedLabels(before: Links, after: Links): string[] {
   const labels = new Set([...Object.keys(before), ...Object.keys(after)]);

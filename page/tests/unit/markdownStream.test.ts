@@ -63,11 +63,14 @@ describe('streamed rendering equals renderMarkdown of the whole text at every st
     streamEquals(text, Array.from({ length: text.length }, (_, i) => i + 1));
   });
 
-  it('converts each finished block once and keeps it', () => {
+  it('converts each finished block once and keeps it; known definitions start nothing over', () => {
     const stream = createMarkdownStream();
-    const text = CHAT_ANSWERS[0];
-    const updates = cuts(text, random(7)).map((at) => stream.render(text.slice(0, at)));
-    expect(updates.every((u) => u.keep)).toBe(true);
+    const once = CHAT_ANSWERS.join('\n');
+    const text = `${once}\n${once}`;
+    const updates = cuts(text, random(7)).map((at) => ({ at, update: stream.render(text.slice(0, at)) }));
+    // The first pass starts over where a definition arrives after its use; the second knows them all.
+    expect(updates.filter(({ at, update }) => at > once.length && !update.keep)).toEqual([]);
+    expect(updates.filter(({ update }) => !update.keep).length).toBeLessThanOrEqual(12); // three definitions, a few steps each
     expect(stream.settledHtml().length).toBeGreaterThan(renderMarkdown(text).length / 2);
   });
 
