@@ -157,6 +157,28 @@ const lastTurnShown = async ([count]) => {
 
 // ---- the two engines ---------------------------------------------------------------------------------
 
+/** Runs the page function `f` without holding a driver request open for its whole length (WebDriver
+ * gives up on a script after 30 s): started in one call, its result fetched by polling. */
+async function inPage(evaluate, f, arg) {
+  await evaluate(
+    ([source, value]) => {
+      window.__benchResult = undefined;
+      (0, eval)(`(${source})`)(value).then(
+        (result) => (window.__benchResult = { result }),
+        (error) => (window.__benchResult = { error: String(error) }),
+      );
+      return true;
+    },
+    [f.toString(), arg ?? null],
+  );
+  for (;;) {
+    await new Promise((r) => setTimeout(r, 200));
+    const settled = await evaluate(() => window.__benchResult ?? null);
+    if (settled?.error) throw new Error(settled.error);
+    if (settled) return settled.result;
+  }
+}
+
 /** Chromium: `fn(evaluate)` on a fresh page at `url` with the fake bridge installed before the page's scripts. */
 const chromiumPage = (browser) => async (url, fn) => {
   const { page: tab, context } = await openPage(browser, url, { answers: ANSWERS });
@@ -175,6 +197,10 @@ const webkitPage = async (url, fn) => {
     await session.setWindow({ width: 1280, height: 800 });
     await session.goto(url);
     const evaluate = (f, arg) => session.run(`return (${f.toString()})(arguments[0]);`, arg ?? null);
+    for (let i = 0; !(await evaluate(() => Boolean(document.getElementById('root')?.firstChild))); i += 1) {
+      if (i > 600) throw new Error('the page never rendered');
+      await new Promise((r) => setTimeout(r, 50));
+    }
     await evaluate((source) => (0, eval)(source), `(${installFakeBridge.toString()})(${JSON.stringify(ANSWERS)})`);
     return await fn({ evaluate, installed: false });
   } finally {
@@ -183,7 +209,7 @@ const webkitPage = async (url, fn) => {
 };
 
 async function round(open, url) {
-  const paint = (view) => open(`${url}?view=${view}&history=${HISTORY}`, ({ evaluate }) => evaluate(HISTORY_SHOWN));
+  const paint = (view) => open(`${url}?view=${view}&history=${HISTORY}`, ({ evaluate }) => inPage(evaluate, HISTORY_SHOWN));
   const workspace = (history, fn) =>
     open(`${url}?view=workspace&history=${history}`, async ({ evaluate, installed }) => {
       if (!installed) await evaluate(() => window.__showProject(1));
@@ -193,7 +219,7 @@ async function round(open, url) {
   const stream = (mode) =>
     workspace(0, async (evaluate) => {
       if (mode === 'chat') {
-        await evaluate(async () => {
+        await inPage(evaluate, async () => {
           const box = document.querySelector('textarea[aria-label=Message]');
           Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(box, 'Write me a long answer');
           box.dispatchEvent(new Event('input', { bubbles: true }));
@@ -205,7 +231,7 @@ async function round(open, url) {
           }
         });
       }
-      return evaluate(STREAM, [mode, TOKENS, BURST]);
+      return inPage(evaluate, STREAM, [mode, TOKENS, BURST]);
     });
   return {
     chatPaint: await paint('history-chat'),
@@ -214,8 +240,8 @@ async function round(open, url) {
     paragraphs: await stream('paragraphs'),
     idle: await stream('idle'),
     enter: await workspace(ENTER_HISTORY, async (evaluate) => {
-      await evaluate(lastTurnShown, [ENTER_HISTORY]);
-      return evaluate(ENTER, [WIRE_MS]);
+      await inPage(evaluate, lastTurnShown, [ENTER_HISTORY]);
+      return inPage(evaluate, ENTER, [WIRE_MS]);
     }),
   };
 }
