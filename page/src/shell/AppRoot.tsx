@@ -197,7 +197,7 @@ export function AppRoot() {
     );
   }
 
-  loadSignedInFrame();
+  loadSignedInFrame(); // once: the frame with its first view, for a sign-in that happens now
   return (
     <Suspense fallback={<BareTitleStrip />}>
       <Frame

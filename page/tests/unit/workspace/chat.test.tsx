@@ -6,6 +6,8 @@ import { deferred, installFakeBridge, type FakeBridge } from '../../support/fake
 // Count conversions: of the growing answer (each rendering of its stream), and of whole texts.
 const conversions: { at: number; text: string }[] = [];
 const streamRenders: { at: number; text: string }[] = [];
+let slowRendering = 0; // ms of real time each rendering of the stream takes
+const realClock = performance.now.bind(performance); // fake timers replace performance.now
 vi.mock('../../../src/lib/markdown', async (importOriginal) => {
   const actual = await importOriginal<typeof import('../../../src/lib/markdown')>();
   return {
@@ -20,6 +22,7 @@ vi.mock('../../../src/lib/markdown', async (importOriginal) => {
         ...stream,
         render: (text: string) => {
           streamRenders.push({ at: Date.now(), text });
+          for (const started = realClock(); realClock() - started < slowRendering; ); // a long answer's conversion
           return stream.render(text);
         },
       };
@@ -70,15 +73,22 @@ describe('the pending answer is converted at most every 120 ms', () => {
 
   it('keeps the interval at 120 ms however long a conversion takes', () => {
     vi.useFakeTimers({ now: 1_000_000 });
-    const view = render(<ThrottledText text="first" />);
-    vi.setSystemTime(Date.now() + 500); // a slow conversion would have stretched the interval before
-    view.rerender(<ThrottledText text="first second" />);
-    expect(streamRenders).toHaveLength(2);
-    view.rerender(<ThrottledText text="first second third" />);
-    act(() => {
-      vi.advanceTimersByTime(120);
-    });
-    expect(streamRenders.map((r) => r.text)).toEqual(['first', 'first second', 'first second third']);
+    slowRendering = 60;
+    try {
+      const view = render(<ThrottledText text="first" />);
+      act(() => {
+        vi.advanceTimersByTime(120);
+      });
+      view.rerender(<ThrottledText text="first second" />);
+      expect(streamRenders.map((r) => r.text)).toEqual(['first', 'first second']);
+      view.rerender(<ThrottledText text="first second third" />);
+      act(() => {
+        vi.advanceTimersByTime(120);
+      });
+      expect(streamRenders.map((r) => r.text)).toEqual(['first', 'first second', 'first second third']);
+    } finally {
+      slowRendering = 0;
+    }
   });
 
   it('empties at once when the text goes', () => {
