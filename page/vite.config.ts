@@ -3,7 +3,8 @@ import { defineConfig, type UserConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 
-// The native shell embeds dist/: index.html, the entry module assets/index-<hash>.js, one chunk per
+// The native shell embeds dist/: index.html, the entry module assets/index-<hash>.js, the interface
+// chunk the sign-in screen runs (assets/mountApp-<hash>.js), the signed-in frame and one chunk per
 // feature view loaded on first use (assets/<name>-<hash>.js), assets/index-<hash>.css and the wordmark.
 // The mode "provider-stub" builds the browser tests' copy of the page (dist-provider-stub/), which
 // admits a stub payment provider on loopback; the app's build never includes it.
@@ -18,10 +19,23 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
     outDir: mode === 'provider-stub' ? 'dist-provider-stub' : 'dist',
     emptyOutDir: true,
     cssCodeSplit: false,
-    modulePreload: false,
+    // A chunk's imports are asked for together with it (link rel=modulepreload), not after it is parsed.
+    modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
     rolldownOptions: {
       output: {
+        // Everything the sign-in screen runs (React and the session gate) in one chunk beside the entry;
+        // the signed-in frame's chunks import it.
+        codeSplitting: {
+          // Only the modules named; what they import from the entry stays in the entry.
+          includeDependenciesRecursively: false,
+          groups: [
+            {
+              name: 'mountApp',
+              test: /node_modules[\\/](react|react-dom|scheduler)[\\/]|src[\\/](shell[\\/](mountApp|AppRoot|dragRegion|route|pinnedProjects)|session[\\/]SessionGate|lib[\\/](useLatestLoad|briefDesks|plugins))\.tsx?$|rolldown.runtime/,
+            },
+          ],
+        },
         entryFileNames: 'assets/index-[hash].js',
         chunkFileNames: 'assets/[name]-[hash].js',
         // The one style sheet is named after the entry, like the script.

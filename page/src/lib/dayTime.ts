@@ -5,8 +5,21 @@ export interface ClockOptions {
   timeZone?: string;
 }
 
-const dayKey = (date: Date, timeZone: string | undefined) =>
-  new Intl.DateTimeFormat('en-US', { timeZone, year: 'numeric', month: '2-digit', day: '2-digit' }).format(date);
+// A formatter costs far more to make than to use (a 500-turn chat labels every turn): one per
+// locale, zone and shape, kept for the page's life.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+function formatter(locale: string | undefined, timeZone: string | undefined, shape: Intl.DateTimeFormatOptions) {
+  const key = JSON.stringify([locale ?? null, timeZone ?? null, shape]);
+  let made = formatters.get(key);
+  if (!made) formatters.set(key, (made = new Intl.DateTimeFormat(locale, { ...shape, timeZone })));
+  return made;
+}
+
+const DAY: Intl.DateTimeFormatOptions = { year: 'numeric', month: '2-digit', day: '2-digit' };
+const TIME: Intl.DateTimeFormatOptions = { hour: 'numeric', minute: '2-digit' };
+const MONTH_DAY: Intl.DateTimeFormatOptions = { month: 'short', day: 'numeric' };
+
+const dayKey = (date: Date, timeZone: string | undefined) => formatter('en-US', timeZone, DAY).format(date);
 
 /**
  * When something happened, as notes, chat turns and documents show it: the time alone for today's
@@ -18,7 +31,7 @@ export function dayTimeLabel(iso: string | null | undefined, options: ClockOptio
   const date = new Date(iso);
   if (Number.isNaN(date.getTime())) return '';
   const { now = new Date(), locale, timeZone } = options;
-  const time = date.toLocaleTimeString(locale, { hour: 'numeric', minute: '2-digit', timeZone });
+  const time = formatter(locale, timeZone, TIME).format(date);
   if (dayKey(date, timeZone) === dayKey(now, timeZone)) return time;
-  return `${date.toLocaleDateString(locale, { month: 'short', day: 'numeric', timeZone })} at ${time}`;
+  return `${formatter(locale, timeZone, MONTH_DAY).format(date)} at ${time}`;
 }

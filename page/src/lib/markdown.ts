@@ -65,5 +65,172 @@ export function renderMarkdown(text: string, options: MarkdownOptions = {}): str
   const breaks = options.breaks ?? true;
   const gfm = options.gfm ?? true;
   const html = marked.parse(breakAfterLeadingBold(text), { async: false, breaks, gfm }) as string;
+  return finishHtml(html);
+}
+
+/** Steps 3 and 4 of the pipeline, shared by the whole and the streamed rendering. */
+function finishHtml(html: string): string {
   return markCitationLinks(sanitizeServiceHtml(html));
 }
+
+// ---- streamed rendering ------------------------------------------------------------------------
+//
+// A growing answer rendered again and again: the blocks that later text can no longer change are
+// converted once, and only the open end is converted again. The result is always exactly
+// renderMarkdown of the whole text; where later text could change an earlier block (a reference
+// definition it uses, raw HTML across blocks), the stream converts everything again.
+
+/** What one rendering changed: drop what was shown unless `keep`, append `settled`, replace the open end by `open`. */
+export interface MarkdownStreamUpdate {
+  keep: boolean;
+  settled: string;
+  open: string;
+}
+
+type Links = Record<string, { href: string | null; title: string | null }>;
+type LinkToken = { type: string; raw: string; tag?: string; href?: string; title?: string; codeBlockStyle?: string };
+
+// Blocks that no following line can change once another block follows them.
+const closedOnceFollowed = (token: LinkToken) =>
+  token.type === 'heading' || token.type === 'hr' || (token.type === 'code' && token.codeBlockStyle !== 'indented');
+// Blocks that later lines can still join after a blank line (list items, indented code).
+const continuesAfterBlank = (token: LinkToken) =>
+  token.type === 'list' || (token.type === 'code' && token.codeBlockStyle === 'indented');
+const endsWithBlankLine = (text: string) => /\n[ \t]*\n$/.test(text) || /^[ \t]*\n$/.test(text);
+// A line break is self-contained; any other raw HTML may open or close elements across blocks.
+const SELF_CONTAINED_HTML = /^<br\s*\/?>$/i;
+
+function holdsRawHtml(tokens: unknown[]): boolean {
+  for (const item of tokens) {
+    if (Array.isArray(item)) {
+      if (holdsRawHtml(item)) return true;
+      continue;
+    }
+    const token = item as Record<string, unknown>;
+    if (token.type === 'html' && !SELF_CONTAINED_HTML.test(String(token.raw ?? '').trim())) return true;
+    for (const key of ['tokens', 'items', 'header', 'rows'])
+      if (Array.isArray(token[key]) && holdsRawHtml(token[key] as unknown[])) return true;
+  }
+  return false;
+}
+
+const sameLink = (a: Links[string] | undefined, b: Links[string] | undefined) =>
+  a === b || (a !== undefined && b !== undefined && a.href === b.href && (a.title ?? null) === (b.title ?? null));
+
+function changedLabels(before: Links, after: Links): string[] {
+  const labels = new Set([...Object.keys(before), ...Object.keys(after)]);
+  return [...labels].filter((label) => !sameLink(before[label], after[label]));
+}
+
+// Could `text` use the reference `label` ("[label]", "[text][label]")? Labels compare case-blind
+// with runs of white space as one blank.
+function mayReference(text: string, label: string): boolean {
+  const words = label.split(' ').map((word) => word.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'));
+  return new RegExp(`\\[\\s*${words.join('\\s+')}\\s*\\]`, 'iu').test(text);
+}
+
+/** Where a prefix of `original`'s pre-passed form ends in `original`; -1 unless at a line start there. */
+function originalOffset(original: string, prepassedLength: number): number {
+  let at = 0;
+  let prepassed = 0;
+  while (prepassed < prepassedLength && at < original.length) {
+    const lineEnd = original.indexOf('\n', at);
+    const next = lineEnd === -1 ? original.length : lineEnd + 1;
+    prepassed += breakAfterLeadingBold(original.slice(at, next)).length;
+    at = next;
+  }
+  return prepassed === prepassedLength ? at : -1;
+}
+
+/**
+ * A renderer for one growing text. Each call renders the whole text as renderMarkdown would and says
+ * which part of the previous result stays; a text that does not extend the previous one starts over.
+ */
+export function createMarkdownStream(options: MarkdownOptions = {}) {
+  const converter = { ...marked.defaults, async: false, breaks: options.breaks ?? true, gfm: options.gfm ?? true };
+  let source = '';
+  let settledEnd = 0; // where the open end begins in `source`
+  let settledHtml = '';
+  let settledLinks: Links = Object.create(null); // definitions inside the settled blocks
+  let renderedLinks: Links = Object.create(null); // definitions the settled blocks were converted with
+  let whole = false; // raw HTML seen: blocks are no longer converted one by one
+
+  const startOver = () => {
+    settledEnd = 0;
+    settledHtml = '';
+    settledLinks = Object.create(null);
+    renderedLinks = Object.create(null);
+    whole = false;
+  };
+
+  const convert = (tokens: unknown[]) => finishHtml(marked.Parser.parse(tokens as Parameters<typeof marked.Parser.parse>[0], converter));
+
+  function renderTail(keep: boolean): MarkdownStreamUpdate {
+    const tail = source.slice(settledEnd);
+    const prepassed = breakAfterLeadingBold(tail);
+    const lexer = new marked.Lexer(converter);
+    Object.assign(lexer.tokens.links, settledLinks);
+    const tokens = lexer.lex(prepassed) as unknown as LinkToken[];
+    const links = { ...lexer.tokens.links } as Links;
+
+    const changed = settledEnd > 0 ? changedLabels(renderedLinks, links) : [];
+    if (changed.length > 0 && changed.some((label) => mayReference(source.slice(0, settledEnd), label))) {
+      startOver();
+      return renderTail(false);
+    }
+    renderedLinks = links;
+    if (holdsRawHtml(tokens)) {
+      whole = true;
+      return { keep: false, settled: '', open: renderMarkdown(source, options) };
+    }
+
+    // Where each block starts; raws that do not add up to the text leave everything open.
+    const starts: number[] = [];
+    let at = 0;
+    for (const token of tokens) {
+      starts.push(at);
+      at += token.raw.length;
+    }
+    let open = tokens.length;
+    if (at === prepassed.length) {
+      const blocks = tokens.map((_, index) => index).filter((index) => tokens[index].type !== 'space');
+      let k = blocks.length - 1;
+      open = k >= 0 ? blocks[k] : tokens.length;
+      while (k > 0) {
+        const previous = tokens[blocks[k - 1]];
+        const blankBefore = endsWithBlankLine(prepassed.slice(0, starts[open]));
+        const settles = closedOnceFollowed(previous) || (blankBefore && !continuesAfterBlank(previous));
+        if (settles) break;
+        k -= 1;
+        open = blocks[k];
+      }
+    }
+    const end = open < tokens.length ? originalOffset(tail, starts[open]) : -1;
+    if (open === 0 || end <= 0) return { keep, settled: '', open: convert(tokens) };
+
+    const newlySettled = tokens.slice(0, open);
+    for (const token of newlySettled)
+      if (token.type === 'def' && token.tag && !(token.tag in settledLinks))
+        settledLinks[token.tag] = { href: token.href ?? null, title: token.title ?? null };
+    const settled = convert(newlySettled);
+    settledHtml += settled;
+    settledEnd += end;
+    return { keep, settled, open: convert(tokens.slice(open)) };
+  }
+
+  return {
+    /** Renders `text`; the update turns the previous rendering into this one. */
+    render(text: string): MarkdownStreamUpdate {
+      const next = text.replace(/\r\n?/g, '\n');
+      const extends_ = next.startsWith(source);
+      source = next;
+      if (!extends_) startOver();
+      if (whole) return { keep: false, settled: '', open: renderMarkdown(source, options) };
+      return renderTail(extends_);
+    },
+    /** The settled part's HTML (the open part follows it). */
+    settledHtml: () => settledHtml,
+  };
+}
+
+export type MarkdownStream = ReturnType<typeof createMarkdownStream>;

@@ -5,9 +5,10 @@ import type { AuthStatus } from './types';
 
 let early: Promise<AuthStatus> | null = null;
 
-export function requestStatusEarly(): void {
+export function requestStatusEarly(): Promise<AuthStatus> {
   early = authStatus();
   early.catch(() => {}); // the first status load reports the failure
+  return early;
 }
 
 /** The status asked for at start-up, once; every later ask goes to the native side again. */

@@ -1,23 +1,17 @@
-import { Suspense, useCallback, useEffect, useRef, useState } from 'react';
-import logoUrl from '../assets/tavlo-logo.png';
+import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import type { AuthStatus, Project, SessionInfo, UserProfile } from '../lib/types';
 import { firstAuthStatus } from '../lib/startupStatus';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { Toaster, toast } from '../lib/ui/sonner';
 import { SessionGate } from '../session/SessionGate';
-import { SettingsView } from '../session/SettingsView';
-import { ReportWatcher } from '../updates/ReportWatcher';
-import { UpdaterPrompt } from '../updates/UpdaterPrompt';
-import { Breadcrumbs } from './Breadcrumbs';
-import { crumbsFor } from './crumbs';
 import { desksFromBriefs } from '../lib/briefDesks';
-import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
-import { Rail } from './Rail';
+import { BareTitleStrip } from './dragRegion';
 import { HOME, type Desk, type Route, type SessionState } from './route';
-import { BareTitleStrip, TitleBar } from './TitleBar';
+import { loadFrame, loadSignedInFrame } from './signedInChunks';
+
+const Frame = lazy(loadFrame);
 
 /**
  * The page root: holds every piece of state more than one view needs and hands
@@ -26,7 +20,6 @@ import { BareTitleStrip, TitleBar } from './TitleBar';
 export function AppRoot() {
   const [session, setSession] = useState<SessionState>('loading');
   const [route, setRoute] = useState<Route>(HOME);
-  const [railOpen, setRailOpen] = useState(true);
   const [projects, setProjects] = useState<Project[] | null>(null);
   const [projectsError, setProjectsError] = useState<string | null>(null);
   const [pinned, setPinned] = useState<ReadonlySet<string>>(getPinnedProjects);
@@ -143,12 +136,6 @@ export function AppRoot() {
     if (!signedIn) whoamiLoad.cancel();
   }, [signedIn, whoamiLoad]);
 
-  useEffect(() => {
-    if (!signedIn || !sessionNotice) return;
-    toast.warning(sessionNotice, { duration: 20000 });
-    setSessionNotice(null);
-  }, [signedIn, sessionNotice]);
-
   const signIn = () => {
     setError(null);
     setSession('waiting-for-browser');
@@ -181,26 +168,19 @@ export function AppRoot() {
     setPinned(next);
   };
 
-  const raiseProjectsVersion = () => setProjectsVersion((version) => version + 1);
+  const raiseProjectsVersion = useCallback(() => setProjectsVersion((version) => version + 1), []);
   const projectRemoved = (uuid: string) => {
     raiseProjectsVersion();
     setOutsideRemovals((n) => n + 1);
     if (pinned.has(uuid)) togglePin(uuid);
     setRoute((current) => (current.view === 'project' && current.uuid === uuid ? { view: 'projects' } : current));
   };
-  const openProject = projectOf(route, projects);
-  const headerTools = openProject && (
-    <Suspense fallback={null}>
-      <views.ProjectHeaderTools
-        item={openProject}
-        onRemoved={() => {
-          setRoute({ view: 'projects' });
-          raiseProjectsVersion();
-          setOutsideRemovals((n) => n + 1);
-        }}
-      />
-    </Suspense>
-  );
+  const openProjectRemoved = useCallback(() => {
+    setRoute({ view: 'projects' });
+    raiseProjectsVersion();
+    setOutsideRemovals((n) => n + 1);
+  }, []);
+  const noticeShown = useCallback(() => setSessionNotice(null), []);
 
   if (session !== 'signed-in') {
     return (
@@ -217,142 +197,32 @@ export function AppRoot() {
     );
   }
 
+  loadSignedInFrame(); // once: the frame with its first view, for a sign-in that happens now
   return (
-    <div
-      className="grid h-full overflow-hidden"
-      style={{
-        gridTemplateColumns: railOpen ? 'var(--spacing-rail) 1fr' : '0 1fr',
-        gridTemplateRows: 'var(--spacing-titlebar) var(--spacing-header) 1fr',
-      }}
-    >
-      <TitleBar railOpen={railOpen} onToggleRail={() => setRailOpen((open) => !open)} />
-      {railOpen ? (
-        <div className="flex items-center border-r border-b border-rail-border bg-rail px-4">
-          <img src={logoUrl} alt="Tavlo" className="h-[26px] w-auto dark:brightness-0 dark:invert-[0.92]" />
-        </div>
-      ) : (
-        <div aria-hidden="true" />
-      )}
-      <Breadcrumbs crumbs={crumbsFor(route, projects, desks, setRoute)} tools={headerTools} />
-      {railOpen ? (
-        <Rail
-          route={route}
-          onNavigate={setRoute}
-          projects={projects}
-          projectsError={projectsError}
-          briefCategories={desks}
-          briefCategoriesError={desksError}
-          onAddProject={() => setRoute({ view: 'projects', intake: true })}
-          pinnedUuids={pinned}
-          onTogglePin={togglePin}
-          onProjectRemoved={projectRemoved}
-          profile={profile}
-          onHelp={help}
-          onSignOut={signOut}
-        />
-      ) : (
-        <div aria-hidden="true" />
-      )}
-      <main className="content">
-        <Suspense fallback={<p className="dim">Loading…</p>}>
-          <RouteView
-            route={route}
-            onNavigate={setRoute}
-            projects={projects}
-            pinned={pinned}
-            onTogglePin={togglePin}
-            onProjectsChanged={raiseProjectsVersion}
-            outsideRemovals={outsideRemovals}
-            profile={profile}
-            sessionInfo={sessionInfo}
-            busy={busy}
-            onCheckSession={checkSession}
-          />
-        </Suspense>
-        {error && <p className="error">{error}</p>}
-      </main>
-      <Suspense fallback={null}>
-        <views.OverageHost />
-      </Suspense>
-      <Toaster />
-      <UpdaterPrompt />
-      <ReportWatcher />
-    </div>
+    <Suspense fallback={<BareTitleStrip />}>
+      <Frame
+        route={route}
+        setRoute={setRoute}
+        projects={projects}
+        projectsError={projectsError}
+        desks={desks}
+        desksError={desksError}
+        pinned={pinned}
+        togglePin={togglePin}
+        raiseProjectsVersion={raiseProjectsVersion}
+        outsideRemovals={outsideRemovals}
+        projectRemoved={projectRemoved}
+        openProjectRemoved={openProjectRemoved}
+        profile={profile}
+        sessionInfo={sessionInfo}
+        busy={busy}
+        checkSession={checkSession}
+        error={error}
+        help={help}
+        signOut={signOut}
+        sessionNotice={sessionNotice}
+        noticeShown={noticeShown}
+      />
+    </Suspense>
   );
-}
-
-/** The open project's record, when the route names one that the list holds. */
-function projectOf(route: Route, projects: Project[] | null): Project | null {
-  if (route.view !== 'project') return null;
-  return projects?.find((project) => project.uuid === route.uuid) ?? null;
-}
-
-interface RouteViewProps {
-  route: Route;
-  onNavigate: (route: Route) => void;
-  projects: Project[] | null;
-  pinned: ReadonlySet<string>;
-  onTogglePin: (uuid: string) => void;
-  onProjectsChanged: () => void;
-  outsideRemovals: number;
-  profile: UserProfile | null;
-  sessionInfo: SessionInfo | null;
-  busy: boolean;
-  onCheckSession: () => void;
-}
-
-const renderWorkspace = (project: Project) => <views.ProjectWorkspace project={project} research={views.researchViews} />;
-
-/** The view of the route. One projects view serves both project routes, so its list survives the move. */
-function RouteView({
-  route,
-  onNavigate,
-  projects,
-  pinned,
-  onTogglePin,
-  onProjectsChanged,
-  outsideRemovals,
-  ...settings
-}: RouteViewProps) {
-  const openProject = (uuid: string) => onNavigate({ view: 'project', uuid });
-  switch (route.view) {
-    case 'home':
-      return (
-        <views.HomeView
-          profile={settings.profile}
-          projects={projects}
-          pinnedUuids={pinned}
-          onTogglePin={onTogglePin}
-          onOpenIntake={() => onNavigate({ view: 'projects', intake: true })}
-          onOpenProject={openProject}
-        />
-      );
-    case 'projects':
-    case 'project':
-      return (
-        <views.ProjectsView
-          selectedUuid={route.view === 'project' ? route.uuid : null}
-          intakeOpen={route.view === 'projects' && Boolean(route.intake)}
-          onChanged={onProjectsChanged}
-          onOpenProject={openProject}
-          onBackToList={() => onNavigate({ view: 'projects' })}
-          onOpenIntake={() => onNavigate({ view: 'projects', intake: true })}
-          renderWorkspace={renderWorkspace}
-          outsideRemovals={outsideRemovals}
-        />
-      );
-    case 'briefs':
-      return <views.DailyBriefView category={route.category} />;
-    case 'billing':
-      return <views.BillingView onOpenProject={openProject} />;
-    case 'settings':
-      return <SettingsView {...settings} />;
-    case 'organizations':
-      return (
-        <>
-          <h1>Organizations</h1>
-          <p className="dim">Shared workspaces for a whole firm arrive in a later phase.</p>
-        </>
-      );
-  }
 }

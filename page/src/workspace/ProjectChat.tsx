@@ -13,27 +13,24 @@ import {
   type ReactNode,
 } from 'react';
 import { errorText } from '../lib/bridge';
-import { dayTimeLabel } from '../lib/dayTime';
-import { renderMarkdown } from '../lib/markdown';
 import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { projectChatHistory, projectProductRemove, projectProducts, projectReports, projectRun } from '../lib/nativeApi';
-import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
 import { reportItemInProgress } from '../lib/researchRecords';
 import type { Project } from '../lib/types';
 import { Button } from '../lib/ui/button';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { cn } from '../lib/utils';
 import { chatSendFailure, chatSendSnapshot, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
+import { ChatTurnItem } from './ChatTurnItem';
 import { failureLines, groupCitations, pendingStatusLine } from './format';
+import { PendingAnswerText } from './PendingAnswerText';
 import { pickAndUploadDocuments } from './pickAndUploadDocuments';
-import { RecommendedProducts } from './RecommendedProducts';
 import { isRunnable, RunAllDialog } from './RunAllDialog';
 import { SourceList } from './SourceList';
 import { Spinner } from './Spinner';
-import { SuggestedDocument, type StartedDocument } from './SuggestedDocument';
-import type { ChatSource, ChatTurn, ProjectProduct, ReportItem } from './types';
-import { useThrottledMarkdown } from './useThrottledMarkdown';
+import { useRenderedTurns } from './renderedTurns';
+import type { StartedDocument } from './SuggestedDocument';
+import type { ChatTurn, ProjectProduct, ReportItem } from './types';
 
 export interface ProjectChatProps {
   project: Project;
@@ -45,19 +42,6 @@ export interface ProjectChatProps {
 const PRODUCTS_POLL_MS = 6000;
 const ALWAYS_LAID_OUT = '[content-visibility:visible]';
 export const BUSY_ELSEWHERE = 'Another project’s answer is still being written — you can send once it is done.';
-
-export function TurnTime({ createdAt, align }: { createdAt?: string | null; align: 'start' | 'end' }) {
-  const label = dayTimeLabel(createdAt);
-  if (!label || !createdAt) return null;
-  return (
-    <div
-      className={cn('text-muted-foreground text-[11px]', align === 'end' && 'text-right')}
-      title={new Date(createdAt).toLocaleString()}
-    >
-      {label}
-    </div>
-  );
-}
 
 export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtifact }: ProjectChatProps) {
   const uuid = project.uuid ?? '';
@@ -92,7 +76,6 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   let newestExchange = shownTurns.length - 1;
   while (newestExchange > 0 && shownTurns[newestExchange].role !== 'user') newestExchange -= 1;
   const laidOut = (index: number) => (index >= newestExchange ? ALWAYS_LAID_OUT : undefined);
-  const pendingHtml = useThrottledMarkdown(pending?.text ?? '');
 
   // The composer grows with its text up to 10rem (engines without field-sizing included), measured
   // again when its width changes (the split being dragged, the first layout of the panels).
@@ -278,15 +261,13 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
     }
   };
 
-  // Answers are converted when the history changes, not on each render: every streamed delta re-renders
-  // the chat, and fresh source arrays would convert each cited passage of the history again.
-  const answerViews = useMemo(() => {
-    const map = new Map<string, { html: string; sources: ChatSource[] }>();
-    for (const turn of turns)
-      if (turn.role !== 'user')
-        map.set(turn.cuid, { html: renderMarkdown(turn.content ?? ''), sources: groupCitations(turn.citations) });
-    return map;
-  }, [turns]);
+  // Answers are converted once per change of their content, not on each render: every streamed delta
+  // renders the chat again, and the turns that did not change are skipped.
+  const renderedTurns = useRenderedTurns(turns);
+  const recordStarted = useCallback(
+    (turnCuid: string, doc: StartedDocument) => setStartedDocs((map) => new Map(map).set(turnCuid, doc)),
+    [],
+  );
   const pendingSources = useMemo(() => groupCitations(pending?.citations), [pending?.citations]);
 
   const runnable = products.filter(isRunnable);
@@ -378,51 +359,23 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
           <MessageScroller.Viewport>
             <MessageScroller.Content className="gap-5 py-1 pr-3">
               {showConversation &&
-                shownTurns.map((turn, index) =>
-                  turn.role === 'user' ? (
-                    <MessageScroller.Item
-                      key={turn.cuid}
-                      messageId={turn.cuid}
-                      scrollAnchor
-                      anchorKey={turn.content}
-                      className={laidOut(index)}
-                    >
-                      <div className="flex flex-col items-end gap-1">
-                        <div className="bg-primary text-primary-foreground max-w-[80%] rounded-2xl px-4 py-2 text-[15px] whitespace-pre-wrap">
-                          {turn.content}
-                        </div>
-                        <TurnTime createdAt={turn.createdAt} align="end" />
-                      </div>
-                    </MessageScroller.Item>
-                  ) : (
-                    <MessageScroller.Item key={turn.cuid} messageId={turn.cuid} className={laidOut(index)}>
-                      <div className="flex flex-col gap-3">
-                        <NotableRegion source="chat" label={name} projectUuid={uuid}>
-                          <div className="md" dangerouslySetInnerHTML={{ __html: answerViews.get(turn.cuid)?.html ?? '' }} />
-                        </NotableRegion>
-                        {turn.errorMessage && <p className="text-destructive m-0 text-sm wrap-anywhere">{turn.errorMessage}</p>}
-                        <SourceList sources={answerViews.get(turn.cuid)?.sources ?? []} onOpenDocument={onOpenDocument} />
-                        <RecommendedProducts
-                          products={turn.recommendedProducts}
-                          projectUuid={uuid}
-                          reportsBySku={reportsBySku}
-                          onOpenReport={onOpenReport}
-                        />
-                        {turn.suggestedDocument && (
-                          <SuggestedDocument
-                            suggestion={turn.suggestedDocument}
-                            projectUuid={uuid}
-                            started={startedDocs.get(turn.cuid)}
-                            onStarted={(doc) => setStartedDocs((map) => new Map(map).set(turn.cuid, doc))}
-                            onOpenArtifact={onOpenArtifact}
-                            isCurrentProject={isCurrent}
-                          />
-                        )}
-                        <TurnTime createdAt={turn.createdAt} align="start" />
-                      </div>
-                    </MessageScroller.Item>
-                  ),
-                )}
+                shownTurns.map((turn, index) => (
+                  <ChatTurnItem
+                    key={turn.cuid}
+                    turn={turn}
+                    className={laidOut(index)}
+                    rendered={renderedTurns.get(turn.cuid)}
+                    projectName={name}
+                    projectUuid={uuid}
+                    reportsBySku={reportsBySku}
+                    started={startedDocs.get(turn.cuid)}
+                    onStarted={recordStarted}
+                    isCurrentProject={isCurrent}
+                    onOpenDocument={onOpenDocument}
+                    onOpenReport={onOpenReport}
+                    onOpenArtifact={onOpenArtifact}
+                  />
+                ))}
               {pending && (
                 <MessageScroller.Item key="pending" messageId="pending" className={ALWAYS_LAID_OUT}>
                   <div className="flex flex-col gap-3" data-slot="pending-answer">
@@ -432,24 +385,13 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                         {pendingStatusLine(name, pending.retrieval)}
                       </div>
                     ) : (
-                      <div>
-                        <div className="md" dangerouslySetInnerHTML={{ __html: pendingHtml }} />
-                        <span aria-hidden="true" className="inline-flex gap-1 pt-1">
-                          {[0, 1, 2].map((i) => (
-                            <span
-                              key={i}
-                              className="bg-muted-foreground size-1.5 animate-bounce rounded-full"
-                              style={{ animationDelay: `${i * 150}ms` }}
-                            />
-                          ))}
-                        </span>
-                      </div>
+                      <PendingAnswerText text={pending.text} />
                     )}
                     <SourceList sources={pendingSources} onOpenDocument={onOpenDocument} />
                   </div>
                 </MessageScroller.Item>
               )}
-              <MessageScroller.ScrollToEndOnChange tick={`${shownTurns.length}:${pendingHtml.length}`} />
+              <MessageScroller.ScrollToEndOnChange tick={`${shownTurns.length}`} />
             </MessageScroller.Content>
           </MessageScroller.Viewport>
           {!showConversation && <div className="absolute inset-0 overflow-y-auto">{empty}</div>}

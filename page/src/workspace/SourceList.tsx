@@ -21,7 +21,6 @@ export function SourceList({ sources, onOpenDocument }: { sources: ChatSource[];
 
 export function SourceChip({ source, onOpenDocument }: { source: ChatSource; onOpenDocument?: (cuid: string) => void }) {
   const count = source.passages.length;
-  const passages = useMemo(() => source.passages.map((p) => renderMarkdown(p)), [source.passages]);
   const documentCuid = source.documentCuid;
   return (
     <Popover>
@@ -42,14 +41,7 @@ export function SourceChip({ source, onOpenDocument }: { source: ChatSource; onO
           <div className="truncate text-sm font-medium">{source.title}</div>
           <div className="text-muted-foreground text-xs">{plural(count, 'passage')}</div>
         </div>
-        <div className="max-h-[22rem] overflow-y-auto px-4 py-3">
-          {passages.map((html, i) => (
-            <div key={i}>
-              {i > 0 && <hr className="my-3 border-t" />}
-              <div className="md md-tight text-sm" dangerouslySetInnerHTML={{ __html: html }} />
-            </div>
-          ))}
-        </div>
+        <SourcePassages passages={source.passages} />
         {documentCuid && onOpenDocument && (
           <div className="border-t px-2 py-1.5">
             <Button variant="ghost" size="sm" onClick={() => onOpenDocument(documentCuid)}>
@@ -60,5 +52,20 @@ export function SourceChip({ source, onOpenDocument }: { source: ChatSource; onO
         )}
       </PopoverContent>
     </Popover>
+  );
+}
+
+// Converted when the popover opens (its content mounts only then), not for every chip of a history.
+function SourcePassages({ passages }: { passages: string[] }) {
+  const rendered = useMemo(() => passages.map((p) => renderMarkdown(p)), [passages]);
+  return (
+    <div className="max-h-[22rem] overflow-y-auto px-4 py-3">
+      {rendered.map((html, i) => (
+        <div key={i}>
+          {i > 0 && <hr className="my-3 border-t" />}
+          <div className="md md-tight text-sm" dangerouslySetInnerHTML={{ __html: html }} />
+        </div>
+      ))}
+    </div>
   );
 }

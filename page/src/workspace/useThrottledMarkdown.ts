@@ -1,49 +1,72 @@
-import { useEffect, useRef, useState } from 'react';
-import { renderMarkdown } from '../lib/markdown';
+import { useLayoutEffect, useRef } from 'react';
+import { createMarkdownStream, type MarkdownStream, type MarkdownStreamUpdate } from '../lib/markdown';
 
 export const PENDING_RENDER_INTERVAL_MS = 120;
 
 /**
- * The growing answer as HTML, converted at most once per interval: a change that comes sooner is
- * rendered when the interval is over, with the text current then, so the last render is complete.
- * A very long answer takes a while to convert; the interval then stretches to four times the last
- * conversion, so the page keeps most of its frames for scrolling and typing.
+ * Renders the growing answer into the element behind the returned ref, at most once per interval: a
+ * change that comes sooner is rendered when the interval is over, with the text current then, so the
+ * last rendering is complete. The element is written directly (blocks that are done stay, only the
+ * open end is replaced), so a rendering costs no second render of the view.
  */
-export function useThrottledMarkdown(text: string): string {
-  const [html, setHtml] = useState('');
+export function useThrottledMarkdown(text: string, onRendered?: () => void) {
+  const element = useRef<HTMLDivElement | null>(null);
+  const shown = useRef<{ into: HTMLElement | null; stream: MarkdownStream; open: ChildNode[] }>({
+    into: null,
+    stream: createMarkdownStream(),
+    open: [],
+  });
   const lastRender = useRef(0);
-  const interval = useRef(PENDING_RENDER_INTERVAL_MS);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const latestOnRendered = useRef(onRendered);
+  latestOnRendered.current = onRendered;
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (timer.current !== null) {
       clearTimeout(timer.current);
       timer.current = null;
     }
-    if (!text) {
-      setHtml('');
+    const into = element.current;
+    if (!text || !into) {
+      if (into) into.replaceChildren();
+      shown.current = { into, stream: createMarkdownStream(), open: [] };
       return;
     }
     const render = () => {
-      const started = performance.now();
-      setHtml(renderMarkdown(text));
-      interval.current = Math.max(PENDING_RENDER_INTERVAL_MS, 4 * (performance.now() - started));
+      const target = element.current;
+      if (!target) return;
+      if (shown.current.into !== target) shown.current = { into: target, stream: createMarkdownStream(), open: [] };
+      shown.current.open = applyUpdate(target, shown.current.open, shown.current.stream.render(text));
       lastRender.current = Date.now();
+      latestOnRendered.current?.();
     };
     const elapsed = Date.now() - lastRender.current;
-    if (elapsed >= interval.current) render();
+    if (elapsed >= PENDING_RENDER_INTERVAL_MS) render();
     else
       timer.current = setTimeout(() => {
         timer.current = null;
         render();
-      }, interval.current - elapsed);
+      }, PENDING_RENDER_INTERVAL_MS - elapsed);
   }, [text]);
 
-  useEffect(
+  useLayoutEffect(
     () => () => {
       if (timer.current !== null) clearTimeout(timer.current);
     },
     [],
   );
-  return html;
+  return element;
+}
+
+/** Turns what `into` shows into the update's result; answers the nodes of the new open end. */
+function applyUpdate(into: HTMLElement, open: ChildNode[], update: MarkdownStreamUpdate): ChildNode[] {
+  if (!update.keep) into.replaceChildren();
+  else for (const node of open) node.remove();
+  // The HTML comes from the Markdown pipeline's sanitiser only.
+  if (update.settled) into.insertAdjacentHTML('beforeend', update.settled);
+  const before = into.lastChild;
+  into.insertAdjacentHTML('beforeend', update.open);
+  const nodes: ChildNode[] = [];
+  for (let node = before ? before.nextSibling : into.firstChild; node; node = node.nextSibling) nodes.push(node);
+  return nodes;
 }

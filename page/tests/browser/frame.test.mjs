@@ -1,6 +1,7 @@
 // The frame: the built document, sign-in screen, rail, user menu, theme and style sheet.
 import assert from 'node:assert/strict';
 import { readFile, stat } from 'node:fs/promises';
+import { installFakeBridge } from './fakeBridge.mjs';
 import { background, calls, dist, emit, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, SIGNED_OUT, test, theme } from './harness.mjs';
 
 test('the built document has only the theme script inline, a small entry module and the fixed asset names', async () => {
@@ -16,6 +17,52 @@ test('the built document has only the theme script inline, a small entry module 
   const entry = html.match(/src="\/(assets\/index-[\w-]+\.js)"/)[1];
   const { size } = await stat(`${dist}/${entry}`);
   assert.ok(size < 16 * 1024, `the entry module stays small (${size} bytes)`);
+});
+
+// The scripts a page asked for, by file name.
+const scriptsRequested = (requests) => requests.filter((r) => r.endsWith('.js')).map((r) => r.replace(/^.*\/assets\//, ''));
+
+test('the sign-in screen runs only the entry and the interface chunk', async ({ browser, url }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  await page.addInitScript(installFakeBridge, { ...SIGNED_IN_ANSWERS, auth_status: { value: SIGNED_OUT } });
+  await page.goto(url);
+  await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();
+  const scripts = scriptsRequested(requests);
+  assert.deepEqual(
+    scripts.map((name) => name.replace(/-[\w-]{8}\.js$/, '')).sort(),
+    ['index', 'mountApp', 'rolldown-runtime'],
+    `scripts before the sign-in screen: ${scripts.join(', ')}`,
+  );
+  await context.close();
+});
+
+test('a signed-in start asks for the frame and its first view together, not one after the other', async ({ browser, url }) => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  // The frame's chunk is held back: whatever is asked for meanwhile was not found by running it.
+  let releaseFrame;
+  const frameHeld = new Promise((resolve) => (releaseFrame = resolve));
+  await page.route(/\/assets\/Frame-[\w-]+\.js$/, async (route) => {
+    await frameHeld;
+    await route.continue();
+  });
+  await page.addInitScript(installFakeBridge, { ...SIGNED_IN_ANSWERS, auth_status: { value: SIGNED_IN } });
+  await page.goto(url);
+  await page.waitForFunction(() => window.__fakeBridge.calls.some((c) => c.cmd === 'projects_list'));
+  const asked = () => scriptsRequested(requests).map((name) => name.replace(/-[\w-]{8}\.js$/, ''));
+  for (const chunk of ['Frame', 'HomeView', 'sonner', 'button'])
+    for (let i = 0; !asked().includes(chunk); i += 1) {
+      assert.ok(i < 200, `${chunk} asked for while the frame is held (asked: ${asked().join(', ')})`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  releaseFrame();
+  await page.getByRole('navigation', { name: 'Primary' }).waitFor();
+  await context.close();
 });
 
 test('sign-in screen: start, wait, decline', async ({ browser, url }) => {

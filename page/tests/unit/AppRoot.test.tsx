@@ -3,6 +3,9 @@ import { act, fireEvent, render, screen, waitFor, within } from '@testing-librar
 import { AppRoot } from '../../src/shell/AppRoot';
 import { deferred, installFakeBridge, type FakeBridge } from '../support/fakeBridge';
 
+// The signed-in frame is a chunk of its own; its code is loaded here, not inside the timed finds.
+await import('../../src/shell/Frame');
+
 const SIGNED_IN = { signedIn: true, expiresAt: 2_000_000_000 };
 const SIGNED_OUT = { signedIn: false, expiresAt: null };
 

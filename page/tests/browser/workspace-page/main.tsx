@@ -1,13 +1,19 @@
 // Test-only page (layout by inline styles: the style sheet only holds the classes the app uses): the project workspace with stand-in research views (?view=workspace), or a bare
 // message scroller driven from the test through window.__scroller (?view=scroller), or the benchmark's
-// plain reference (?view=plain).
+// plain reference (?view=plain). For the chat benchmark: ?history=N gives the workspace's chat N real
+// turns, and ?view=history-chat / ?view=history-plain show those turns, when window.__benchShow() is
+// called, in the project chat or as the same HTML in a plain scrolling list.
 import { StrictMode, useEffect, useState, type ReactNode } from 'react';
 import { createRoot } from 'react-dom/client';
 import '../../../src/styles.css';
 import { MessageScroller, useMessageScroller } from '../../../src/lib/messageScroller/MessageScroller';
 import type { ResearchViews } from '../../../src/lib/researchViews';
 import { Toaster } from '../../../src/lib/ui/sonner';
+import { renderMarkdown } from '../../../src/lib/markdown';
+import { ProjectChat } from '../../../src/workspace/ProjectChat';
 import { ProjectWorkspace } from '../../../src/workspace/ProjectWorkspace';
+import type { ChatTurn } from '../../../src/workspace/types';
+import { CHAT_ANSWERS } from '../../support/chatAnswers';
 
 const research: ResearchViews = {
   ResearchPanel: ({ projectName }) => (
@@ -36,9 +42,100 @@ const PROJECTS = [
   { uuid: 'p2', name: 'Globex Holdings', subjectKind: 'company' },
 ];
 
+// ---- real chat turns for the benchmark ------------------------------------------------------------
+
+const params = new URLSearchParams(location.search);
+const historyLength = Number(params.get('history') ?? '0');
+
+/** `count` turns of a conversation: questions, and answers as the service writes them with their citations. */
+function chatTurns(count: number): ChatTurn[] {
+  return Array.from({ length: count }, (_, i) => {
+    const answer = i % 2 === 1;
+    const text = answer ? CHAT_ANSWERS[((i - 1) / 2) % CHAT_ANSWERS.length] : `Question ${i / 2 + 1}: how did margins develop?`;
+    return {
+      cuid: `turn-${i}`,
+      role: answer ? 'assistant' : 'user',
+      content: text,
+      citations: answer
+        ? [
+            { documentCuid: `doc-${i % 7}`, title: 'Q3 report', citedText: 'Operating margin was **6.4%**.' },
+            { documentCuid: null, title: 'Investor call', citedText: 'Pricing held through the quarter.' },
+          ]
+        : [],
+      createdAt: '2026-03-02T10:00:00Z',
+    };
+  });
+}
+
+type FakeBridge = { answers: Record<string, unknown> } | undefined;
+/** Answers the chat history with the page's turns, once the fake bridge is there. */
+function answerHistory() {
+  const fake = (window as unknown as { __fakeBridge: FakeBridge }).__fakeBridge;
+  if (fake && historyLength > 0) fake.answers.project_chat_history = { value: { turns: chatTurns(historyLength) } };
+}
+answerHistory();
+
+/** The first `count` tokens (words with their spacing) of real answers, one after another. */
+(window as unknown as { __answerTokens: (count: number) => string[] }).__answerTokens = (count) => {
+  const tokens: string[] = [];
+  for (let i = 0; tokens.length < count; i += 1) tokens.push(...`${CHAT_ANSWERS[i % CHAT_ANSWERS.length]}\n`.match(/\s*\S+\s*?(?=\s|$)|\s+$/g)!);
+  return tokens.slice(0, count);
+};
+
+/** Notes (window.__painted, ms after `since`) the first frame painted once the last turn is in the page. */
+function markPaintedWhenShown(lastId: string, since: number) {
+  const painted = () =>
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => ((window as unknown as { __painted: number }).__painted = performance.now() - since)),
+    );
+  if (document.querySelector(`[data-bench-turn="${lastId}"], [data-message-id="${lastId}"]`)) return painted();
+  const observer = new MutationObserver(() => {
+    if (!document.querySelector(`[data-bench-turn="${lastId}"], [data-message-id="${lastId}"]`)) return;
+    observer.disconnect();
+    painted();
+  });
+  observer.observe(document.body, { childList: true, subtree: true });
+}
+
+/** The chat with the history, or the same HTML in a plain list, shown when the benchmark asks. */
+function HistoryPage({ plain }: { plain: boolean }) {
+  const [shown, setShown] = useState(false);
+  (window as unknown as { __benchShow: () => void }).__benchShow = () => {
+    answerHistory();
+    markPaintedWhenShown(`turn-${historyLength - 1}`, performance.now());
+    setShown(true);
+  };
+  return (
+    <div style={{ height: '100vh', width: 760, display: 'flex', flexDirection: 'column', padding: 16, boxSizing: 'border-box' }}>
+      {shown && (plain ? <PlainHistory /> : <ProjectChat project={PROJECTS[0]} />)}
+    </div>
+  );
+}
+
+/** The reference: the same turns converted by the same pipeline, in a plain scrolling box. */
+function PlainHistory() {
+  const turns = chatTurns(historyLength);
+  return (
+    <div style={{ flex: 1, minHeight: 0, overflowY: 'auto', display: 'flex', flexDirection: 'column', gap: 20 }}>
+      {turns.map((turn) =>
+        turn.role === 'user' ? (
+          <div key={turn.cuid} data-bench-turn={turn.cuid} className="bg-primary text-primary-foreground self-end rounded-2xl px-4 py-2">
+            {turn.content}
+          </div>
+        ) : (
+          <div key={turn.cuid} data-bench-turn={turn.cuid} className="md" dangerouslySetInnerHTML={{ __html: renderMarkdown(turn.content) }} />
+        ),
+      )}
+    </div>
+  );
+}
+
 function WorkspacePage() {
   const [index, setIndex] = useState(0);
-  (window as unknown as { __showProject: (i: number) => void }).__showProject = setIndex;
+  (window as unknown as { __showProject: (i: number) => void }).__showProject = (i: number) => {
+    answerHistory();
+    setIndex(i);
+  };
   return (
     <div style={{ height: '100vh', display: 'flex', flexDirection: 'column' }}>
       <header className="border-b text-sm font-semibold" style={{ display: 'flex', alignItems: 'center', height: 44, padding: '0 20px' }}>
@@ -168,11 +265,20 @@ function PlainPage() {
   );
 }
 
-const params = new URLSearchParams(location.search);
 const view = params.get('view');
 const start = () =>
   createRoot(document.getElementById('root')!).render(
-    <StrictMode>{view === 'scroller' ? <ScrollerPage /> : view === 'plain' ? <PlainPage /> : <WorkspacePage />}</StrictMode>,
+    <StrictMode>
+      {view === 'scroller' ? (
+        <ScrollerPage />
+      ) : view === 'plain' ? (
+        <PlainPage />
+      ) : view === 'history-chat' || view === 'history-plain' ? (
+        <HistoryPage plain={view === 'history-plain'} />
+      ) : (
+        <WorkspacePage />
+      )}
+    </StrictMode>,
   );
 // A driver without init scripts (WebKitWebDriver) installs the fake bridge after load: with ?awaitBridge
 // the page waits for it, so the workspace's first loads reach it.

@@ -1,9 +1,13 @@
+import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, renderHook, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 
-// Count conversions of the growing answer, with their times.
+// Count conversions: of the growing answer (each rendering of its stream), and of whole texts.
 const conversions: { at: number; text: string }[] = [];
+const streamRenders: { at: number; text: string }[] = [];
+let slowRendering = 0; // ms of real time each rendering of the stream takes
+const realClock = performance.now.bind(performance); // fake timers replace performance.now
 vi.mock('../../../src/lib/markdown', async (importOriginal) => {
   const actual = await importOriginal<typeof import('../../../src/lib/markdown')>();
   return {
@@ -12,28 +16,47 @@ vi.mock('../../../src/lib/markdown', async (importOriginal) => {
       conversions.push({ at: Date.now(), text });
       return actual.renderMarkdown(text, options);
     },
+    createMarkdownStream: () => {
+      const stream = actual.createMarkdownStream();
+      return {
+        ...stream,
+        render: (text: string) => {
+          streamRenders.push({ at: Date.now(), text });
+          for (const started = realClock(); realClock() - started < slowRendering; ); // a long answer's conversion
+          return stream.render(text);
+        },
+      };
+    },
   };
 });
 
 const { useThrottledMarkdown } = await import('../../../src/workspace/useThrottledMarkdown');
+const actualRender = (await vi.importActual<typeof import('../../../src/lib/markdown')>('../../../src/lib/markdown')).renderMarkdown;
 const { ProjectChat, BUSY_ELSEWHERE } = await import('../../../src/workspace/ProjectChat');
 
 beforeEach(() => {
   conversions.length = 0;
+  streamRenders.length = 0;
 });
 afterEach(() => {
   vi.useRealTimers();
 });
 
+/** The hook on an element of its own, as the chat uses it. */
+function ThrottledText({ text, onRendered }: { text: string; onRendered?: () => void }) {
+  const into = useThrottledMarkdown(text, onRendered);
+  return <div data-testid="answer" ref={into} />;
+}
+
 describe('the pending answer is converted at most every 120 ms', () => {
   it('deltas every 10 ms for a second render at most once per 120 ms, the first at once and the last complete', () => {
     vi.useFakeTimers({ now: 1_000_000 });
     let text = '';
-    const { result, rerender } = renderHook(({ t }) => useThrottledMarkdown(t), { initialProps: { t: text } });
+    const view = render(<ThrottledText text={text} />);
     for (let i = 0; i < 100; i += 1) {
-      text += `w${i} `;
-      rerender({ t: text });
-      if (i === 0) expect(conversions).toHaveLength(1);
+      text += i % 10 === 9 ? `w${i}\n\n` : `w${i} `;
+      view.rerender(<ThrottledText text={text} />);
+      if (i === 0) expect(streamRenders).toHaveLength(1);
       act(() => {
         vi.advanceTimersByTime(10);
       });
@@ -41,18 +64,38 @@ describe('the pending answer is converted at most every 120 ms', () => {
     act(() => {
       vi.advanceTimersByTime(200);
     });
-    expect(conversions.length).toBeGreaterThan(5);
-    expect(conversions.length).toBeLessThanOrEqual(Math.ceil(1000 / 120) + 2);
-    for (let i = 1; i < conversions.length; i += 1) expect(conversions[i].at - conversions[i - 1].at).toBeGreaterThanOrEqual(120);
-    expect(conversions.at(-1)!.text).toBe(text);
-    expect(result.current).toContain('w99');
+    expect(streamRenders.length).toBeGreaterThan(5);
+    expect(streamRenders.length).toBeLessThanOrEqual(Math.ceil(1000 / 120) + 2);
+    for (let i = 1; i < streamRenders.length; i += 1) expect(streamRenders[i].at - streamRenders[i - 1].at).toBeGreaterThanOrEqual(120);
+    expect(streamRenders.at(-1)!.text).toBe(text);
+    expect(screen.getByTestId('answer').innerHTML).toBe(actualRender(text));
+  });
+
+  it('keeps the interval at 120 ms however long a conversion takes', () => {
+    vi.useFakeTimers({ now: 1_000_000 });
+    slowRendering = 60;
+    try {
+      const view = render(<ThrottledText text="first" />);
+      act(() => {
+        vi.advanceTimersByTime(120);
+      });
+      view.rerender(<ThrottledText text="first second" />);
+      expect(streamRenders.map((r) => r.text)).toEqual(['first', 'first second']);
+      view.rerender(<ThrottledText text="first second third" />);
+      act(() => {
+        vi.advanceTimersByTime(120);
+      });
+      expect(streamRenders.map((r) => r.text)).toEqual(['first', 'first second', 'first second third']);
+    } finally {
+      slowRendering = 0;
+    }
   });
 
   it('empties at once when the text goes', () => {
-    const { result, rerender } = renderHook(({ t }) => useThrottledMarkdown(t), { initialProps: { t: 'hello' } });
-    expect(result.current).toContain('hello');
-    rerender({ t: '' });
-    expect(result.current).toBe('');
+    const view = render(<ThrottledText text="hello" />);
+    expect(screen.getByTestId('answer').textContent).toContain('hello');
+    view.rerender(<ThrottledText text="" />);
+    expect(screen.getByTestId('answer').innerHTML).toBe('');
   });
 });
 
@@ -163,6 +206,43 @@ describe('ProjectChat', () => {
     } finally {
       await act(async () => answer.reject('stopped')); // the page's one send ends before the next test
     }
+  });
+
+  it('a send converts no answer of the history, a delta renders the chat once, a reload converts only new turns', async () => {
+    const history = [TURN('t1', 'user', 'Q1'), TURN('t2', 'assistant', 'First **answer**.'), TURN('t3', 'user', 'Q2'), TURN('t4', 'assistant', 'Second answer.')];
+    const answer = deferred();
+    const bridge = chatBridge()
+      .on('project_chat_history', { turns: history })
+      .on('project_chat', () => answer.promise);
+    let commits = 0;
+    render(
+      <Profiler id="chat" onRender={() => (commits += 1)}>
+        <ProjectChat project={P1} />
+      </Profiler>,
+    );
+    await screen.findByText('Second answer.');
+    const historyConversions = () => conversions.filter((c) => c.text !== '').map((c) => c.text);
+    expect(historyConversions()).toEqual(['First **answer**.', 'Second answer.']);
+
+    await send('Third?');
+    await waitFor(() => expect(bridge.listenerCount('project:chat-delta')).toBe(1));
+    expect(bridge.commands()).toContain('project_chat');
+    expect(historyConversions()).toHaveLength(2);
+
+    for (const word of ['Margins ', 'held.']) {
+      await new Promise((r) => setTimeout(r, 130)); // past the interval, so this delta is rendered at once
+      const before = commits;
+      emit(bridge, 'project:chat-delta', { text: word });
+      expect(commits - before).toBe(1);
+    }
+    await screen.findByText('Margins held.');
+
+    bridge.on('project_chat_history', {
+      turns: [...history.map((t) => ({ ...t, citations: [] })), TURN('t5', 'user', 'Third?'), TURN('t6', 'assistant', 'Third answer.')],
+    });
+    await act(async () => answer.resolve({ turn: TURN('t6', 'assistant', 'Third answer.') }));
+    await screen.findByText('Third answer.');
+    expect(historyConversions()).toEqual(['First **answer**.', 'Second answer.', 'Third answer.']);
   });
 
   it('keeps the user turn and shows the error when the chat fails; a blank draft is not sent', async () => {

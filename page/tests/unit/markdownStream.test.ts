@@ -1,0 +1,92 @@
+import { describe, expect, it } from 'vitest';
+import { createMarkdownStream, renderMarkdown, type MarkdownStreamUpdate } from '../../src/lib/markdown';
+import { CHAT_ANSWERS } from '../support/chatAnswers';
+
+/** What a page shows after applying one update to what it showed before. */
+const apply = (shown: { settled: string; open: string }, update: MarkdownStreamUpdate) => ({
+  settled: (update.keep ? shown.settled : '') + update.settled,
+  open: update.open,
+});
+
+// A small seeded generator, so a failing split can be replayed.
+function random(seed: number) {
+  let state = seed >>> 0;
+  return () => {
+    state = (state * 1664525 + 1013904223) >>> 0;
+    return state / 2 ** 32;
+  };
+}
+
+function cuts(text: string, next: () => number): number[] {
+  const points: number[] = [];
+  for (let at = 0; at < text.length; ) {
+    at = Math.min(text.length, at + 1 + Math.floor(next() * 32));
+    points.push(at);
+  }
+  return points;
+}
+
+function streamEquals(text: string, points: number[]) {
+  const stream = createMarkdownStream();
+  let shown = { settled: '', open: '' };
+  for (const at of points) {
+    const prefix = text.slice(0, at);
+    shown = apply(shown, stream.render(prefix));
+    expect(shown.settled + shown.open, `after ${JSON.stringify(prefix.slice(-40))}`).toBe(renderMarkdown(prefix));
+  }
+  return stream;
+}
+
+// Each step converts the whole text again for the comparison, which jsdom does slowly.
+describe('streamed rendering equals renderMarkdown of the whole text at every step', { timeout: 120_000 }, () => {
+  it.each(CHAT_ANSWERS.map((text, index) => [index, text]))('answer %i, cut at random points', (index, text) => {
+    for (let seed = 1; seed <= 2; seed += 1) streamEquals(text as string, cuts(text as string, random(seed * 31 + (index as number))));
+  });
+
+  it('answers one after another, line endings of both kinds, cut at random points', () => {
+    const text = [CHAT_ANSWERS[1], CHAT_ANSWERS[3]].join('\n').replace(/\n/g, (m, at: number) => (at % 3 === 0 ? '\r\n' : m));
+    const points = cuts(text, random(5));
+    streamEquals(text, points);
+  });
+
+  it.each([
+    ['a list that turns loose', '- one\n- two\n\n- three\n\nafter\n\nmore'],
+    ['an ordered list continued after a paragraph-like number', '1. one\n\n2\n\n2. two\n\ntext'],
+    ['a reference defined after its use', 'See [the filing][f].\n\nMore text here.\n\nAnd more.\n\n[f]: https://example.com/f "Filing"\n'],
+    ['a definition that changes while it arrives', 'Use [x].\n\nSome text.\n\n[x]: https://example.com/a b\n\n[x]: https://example.com/b\n'],
+    ['raw HTML across blocks', 'start\n\n<div>\n\ninside\n\n</div>\n\nafter <b>bold\n\nnext'],
+    ['a table growing row by row', 'Intro.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n-\n| 3 | 4 |\n\nafter'],
+    ['a heading that is not one yet', 'para\n#\n#a\n\n# Title\ntext\n\n***\n\nend'],
+    ['indented code across a blank line', 'para\n\n    code one\n\n    code two\n\nafter\n\nend'],
+    ['a fence left open then closed', 'text\n\n```\ncode\n\nmore code\n```\n\nafter'],
+  ])('%s, character by character', (_, text) => {
+    streamEquals(text, Array.from({ length: text.length }, (_, i) => i + 1));
+  });
+
+  it('converts each finished block once and keeps it; known definitions start nothing over', () => {
+    const stream = createMarkdownStream();
+    const once = CHAT_ANSWERS.join('\n');
+    const text = `${once}\n${once}`;
+    const updates = cuts(text, random(7)).map((at) => ({ at, update: stream.render(text.slice(0, at)) }));
+    // The first pass starts over where a definition arrives after its use; the second knows them all.
+    expect(updates.filter(({ at, update }) => at > once.length && !update.keep)).toEqual([]);
+    expect(updates.filter(({ update }) => !update.keep).length).toBeLessThanOrEqual(12); // three definitions, a few steps each
+    expect(stream.settledHtml().length).toBeGreaterThan(renderMarkdown(text).length / 2);
+  });
+
+  it('starts over for a text that does not extend the last one', () => {
+    const stream = createMarkdownStream();
+    stream.render('first paragraph\n\nsecond');
+    const update = stream.render('other text');
+    expect(update.keep).toBe(false);
+    expect(update.settled + update.open).toBe(renderMarkdown('other text'));
+  });
+
+  it('keeps the sanitiser: nothing executable arrives through the stream', () => {
+    const stream = createMarkdownStream();
+    let shown = { settled: '', open: '' };
+    const text = 'a\n\n<script>alert(1)</script>\n\n<img src=x onerror=alert(1)>\n\n[c](javascript:alert(1))\n\nend';
+    for (let at = 1; at <= text.length; at += 1) shown = apply(shown, stream.render(text.slice(0, at)));
+    expect(shown.settled + shown.open).not.toMatch(/<script|onerror|javascript:/);
+  });
+});
