@@ -11,7 +11,7 @@ import { SettingsView } from '../session/SettingsView';
 import { ReportWatcher } from '../updates/ReportWatcher';
 import { UpdaterPrompt } from '../updates/UpdaterPrompt';
 import { Breadcrumbs } from './Breadcrumbs';
-import { crumbsFor } from './crumbs';
+import { crumbsFor, unseenTitleOf } from './crumbs';
 import { desksFromBriefs } from '../lib/briefDesks';
 import * as views from './featureViews';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
@@ -189,6 +189,8 @@ export function AppRoot() {
     setRoute((current) => (current.view === 'project' && current.uuid === uuid ? { view: 'projects' } : current));
   };
   const openProject = projectOf(route, projects);
+  const crumbs = crumbsFor(route, projects, desks, setRoute);
+  const hiddenTitle = unseenTitleOf(route, crumbs);
   const headerTools = openProject && (
     <Suspense fallback={null}>
       <views.ProjectHeaderTools
@@ -225,15 +227,18 @@ export function AppRoot() {
         gridTemplateRows: 'var(--spacing-titlebar) var(--spacing-header) 1fr',
       }}
     >
-      <TitleBar railOpen={railOpen} onToggleRail={() => setRailOpen((open) => !open)} />
-      {railOpen ? (
-        <div className="flex items-center border-r border-b border-rail-border bg-rail px-4">
-          <img src={logoUrl} alt="Tavlo" className="h-[26px] w-auto dark:brightness-0 dark:invert-[0.92]" />
-        </div>
-      ) : (
-        <div aria-hidden="true" />
-      )}
-      <Breadcrumbs crumbs={crumbsFor(route, projects, desks, setRoute)} tools={headerTools} />
+      {/* The banner: title strip, wordmark and breadcrumbs, laid on the frame's own grid cells. */}
+      <header className="col-span-2 row-span-2 grid grid-cols-subgrid grid-rows-subgrid">
+        <TitleBar railOpen={railOpen} onToggleRail={() => setRailOpen((open) => !open)} />
+        {railOpen ? (
+          <div className="flex items-center border-r border-b border-rail-border bg-rail px-4">
+            <img src={logoUrl} alt="Tavlo" className="h-[26px] w-auto dark:brightness-0 dark:invert-[0.92]" />
+          </div>
+        ) : (
+          <div aria-hidden="true" />
+        )}
+        <Breadcrumbs crumbs={crumbs} tools={headerTools} />
+      </header>
       {railOpen ? (
         <Rail
           route={route}
@@ -254,6 +259,7 @@ export function AppRoot() {
         <div aria-hidden="true" />
       )}
       <main className="content">
+        {hiddenTitle && <h1 className="sr-only">{hiddenTitle}</h1>}
         <Suspense fallback={<p className="dim">Loading…</p>}>
           <RouteView
             route={route}

@@ -59,7 +59,7 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
     <div className="flex h-full min-h-0 flex-col gap-3" data-slot="document-summary">
       <div className="flex items-center gap-2">
         <BackButton onClick={onBack} />
-        <h1 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{shown}</h1>
+        <h2 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{shown}</h2>
         {doc && (
           <Button
             variant="outline"

@@ -129,7 +129,12 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
       )}
       {error && <p className="text-destructive m-0 text-xs whitespace-pre-line">{error}</p>}
       {savedPath && <SavedTo path={savedPath} />}
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      {/* Focusable so the keyboard can scroll a long list; named after the panel for screen readers. */}
+      <div
+        tabIndex={0}
+        aria-label="Uploads"
+        className="min-h-0 flex-1 overflow-y-auto rounded-md focus-visible:outline-2 focus-visible:outline-ring"
+      >
         {documents === null ? (
           <p className="text-muted-foreground m-0 text-xs">Loading…</p>
         ) : documents.length === 0 && !progress ? (

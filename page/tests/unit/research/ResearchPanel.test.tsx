@@ -27,7 +27,7 @@ function renderPanel(overrides: Partial<Parameters<typeof ResearchPanel>[0]> = {
   return { props, ...render(<ResearchPanel {...props} />) };
 }
 
-const rowNames = () => screen.queryAllByRole('listitem').map((li) => li.querySelector('span')?.textContent);
+const rowNames = () => screen.queryAllByRole('listitem').map((li) => li.querySelector('[data-slot=report-row-open], span')?.textContent);
 
 describe('the list', () => {
   it('shows the cached rows at once and keeps them when the reload fails', async () => {
