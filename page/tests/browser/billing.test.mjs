@@ -98,6 +98,13 @@ test('billing view: wallet, ledger paging and receipts (light and dark screensho
       await page.getByText('Visa •••• 4242').waitFor();
       await page.screenshot({ path: `${results}/billing-view-${colorScheme}.png` });
       if (colorScheme === 'light') await expectAccessible(page, 'billing');
+      if (colorScheme === 'light') {
+        await page.locator('[data-slot=payment-panel], main').getByRole('button', { name: 'Remove', exact: true }).first().click();
+        await page.getByRole('alertdialog', { name: 'Remove this payment method?' }).waitFor();
+        await expectAccessible(page, 'card removal confirmation');
+        await page.keyboard.press('Escape');
+        await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+      }
 
       if (colorScheme === 'light') {
         await setAnswer(page, 'billing_ledger', { value: SECOND_PAGE, delayMs: 150 });

@@ -358,6 +358,8 @@ test('header tools: monitors with cache and icons, details drawer, removal from 
   await rail.getByRole('button', { name: 'Helio Grid Storage options' }).click();
   await page.getByRole('menuitem', { name: 'Delete' }).click();
   const confirm = page.getByRole('alertdialog', { name: 'Remove Helio Grid Storage?' });
+  await confirm.waitFor();
+  await expectAccessible(page, 'project removal confirmation from the rail');
   await confirm.getByRole('button', { name: 'Remove project' }).click();
   await confirm.waitFor({ state: 'detached' });
   const pins = () => page.evaluate(() => JSON.parse(localStorage.getItem('tavlo.rail.pinnedProjects')));

@@ -237,6 +237,17 @@ test('research: catalogue → run → gate → review → confirm → report wit
   await preview.getByRole('button', { name: 'Show the entity record' }).click();
   await page.getByText('Entity record').waitFor();
   await expectAccessible(page, 'entity record');
+  await page.keyboard.press('Escape');
+  for (const tab of ['Research', 'Audit', 'Summary']) {
+    await page.getByRole('tab', { name: tab }).click();
+    await page.getByRole('tabpanel', { name: tab }).waitFor();
+    await expectAccessible(page, `report reader: ${tab}`);
+  }
+  await panel.getByRole('button', { name: 'Remove Company profile' }).click();
+  await page.getByRole('alertdialog', { name: 'Remove this research?' }).waitFor();
+  await expectAccessible(page, 'research removal confirmation');
+  await page.keyboard.press('Escape');
+  await page.getByRole('alertdialog').waitFor({ state: 'detached' });
 
   // dark
   await switchTheme(page, 'Dark');
