@@ -351,7 +351,7 @@ function LedgerBody({ filter, entries, loadError, receiptBusy, onReceipt, onOpen
       <tr className="border-t">
         <td colSpan={6} className="py-6 text-sm">
           {loadError ? (
-            <span className="text-destructive">Couldn't load your activity: {loadError}</span>
+            <span role="alert" className="text-destructive">Couldn't load your activity: {loadError}</span>
           ) : (
             <span className="text-muted-foreground">{EMPTY_LEDGER_TEXT[filter]}</span>
           )}

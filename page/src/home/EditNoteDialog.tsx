@@ -33,7 +33,7 @@ export function EditNoteDialog({ open, text, onTextChange, saving, onSave, error
           onChange={(event) => onTextChange(event.target.value)}
           className="field-sizing-fixed max-h-[50vh]"
         />
-        {error && <p className="text-destructive m-0 text-sm break-all">{error}</p>}
+        {error && <p role="alert" className="text-destructive m-0 text-sm break-all">{error}</p>}
         <DialogFooter>
           <Button variant="outline" disabled={saving} onClick={onClose}>
             Cancel

@@ -363,6 +363,7 @@ export function IntakeConversation({ onCreate, busy, error }: IntakeConversation
         confirmLabel="Start over"
         onCancel={() => setStartOverOpen(false)}
         onConfirm={startOver}
+        focusAfterClose={() => composer.current}
       />
     </div>
   );

@@ -24,8 +24,8 @@ export function ProjectList({ projects, loadError, actionError, busy, onOpenProj
         </div>
         <Button onClick={onOpenIntake}>Add Project</Button>
       </div>
-      {loadError && <p className="error">{loadError}</p>}
-      {actionError && <p className="error">{actionError}</p>}
+      {loadError && <p role="alert" className="error">{loadError}</p>}
+      {actionError && <p role="alert" className="error">{actionError}</p>}
       {projects === null ? (
         !loadError && <p className="dim">Loading projects…</p>
       ) : projects.length === 0 ? (

@@ -275,7 +275,7 @@ export function AppRoot() {
             onCheckSession={checkSession}
           />
         </Suspense>
-        {error && <p className="error">{error}</p>}
+        {error && <p role="alert" className="error">{error}</p>}
       </main>
       <Suspense fallback={null}>
         <views.OverageHost />

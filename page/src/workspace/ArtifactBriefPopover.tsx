@@ -47,7 +47,7 @@ export function ArtifactBriefPopover({ projectUuid, cuid, title }: { projectUuid
           {title}
         </div>
         {error ? (
-          <p className="text-destructive m-0 text-xs">{error}</p>
+          <p role="alert" className="text-destructive m-0 text-xs">{error}</p>
         ) : text === null ? (
           <Spinner />
         ) : (

@@ -109,7 +109,7 @@ export function ArtifactView({ projectUuid, artifactCuid, onBack, onGone }: Prop
         <div>
           <BackButton onClick={onBack} />
         </div>
-        <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>
+        <p role="alert" className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>
       </div>
     );
   if (!artifact)

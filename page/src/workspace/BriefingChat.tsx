@@ -151,7 +151,7 @@ export function BriefingChat({ projectUuid, artifactCuid, title, onBack, onWrite
             ))}
           </div>
         )}
-        {error && <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>}
+        {error && <p role="alert" className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>}
         <div ref={endRef} />
       </div>
       {complete && (

@@ -76,7 +76,7 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
       {savedPath && <SavedTo path={savedPath} />}
       <div className="min-h-0 flex-1 overflow-y-auto pr-2">
         {error ? (
-          <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>
+          <p role="alert" className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>
         ) : doc ? (
           summary ? (
             <NotableRegion source="document" label={shown} projectUuid={projectUuid}>

@@ -85,6 +85,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
     });
   }, [listLoad, projectUuid]);
   const latestLoad = useRef(load);
+  const panel = useRef<HTMLElement>(null);
   latestLoad.current = load;
 
   useEffect(() => {
@@ -199,7 +200,13 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
   };
 
   return (
-    <section className="flex h-full min-h-0 flex-col gap-2 px-3 py-3" data-slot="documents-panel" aria-label="Documents">
+    <section
+      ref={panel}
+      tabIndex={-1}
+      className="flex h-full min-h-0 flex-col gap-2 px-3 py-3 focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-ring"
+      data-slot="documents-panel"
+      aria-label="Documents"
+    >
       <PanelHeader icon={<FileTextIcon aria-hidden="true" />} title="Documents">
         <Button
           variant="outline"
@@ -312,7 +319,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
             })}
           </ItemGroup>
         )}
-        {error && <p className="text-destructive mt-2 mb-0 text-xs whitespace-pre-line">{error}</p>}
+        {error && <p role="alert" className="text-destructive mt-2 mb-0 text-xs whitespace-pre-line">{error}</p>}
         {savedPath && <SavedTo path={savedPath} className="mt-1" />}
       </div>
       <NewDocumentDialog
@@ -332,6 +339,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
         confirmLabel="Remove"
         onCancel={() => setRemoval(null)}
         onConfirm={() => removal && remove(removal)}
+        focusAfterClose={() => panel.current}
       />
     </section>
   );

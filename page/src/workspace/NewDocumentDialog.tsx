@@ -113,7 +113,7 @@ export function NewDocumentDialog({ open, onOpenChange, projectUuid, onCreated }
             </ol>
           </div>
         )}
-        {error && <p className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>}
+        {error && <p role="alert" className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>}
         <DialogFooter>
           <Button variant="outline" disabled={busy} onClick={() => onOpenChange(false)}>
             Cancel

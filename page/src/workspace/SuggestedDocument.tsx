@@ -81,7 +81,7 @@ export function SuggestedDocument({ suggestion, projectUuid, started, onStarted,
           {starting ? 'Starting…' : 'Start'}
         </Button>
       </div>
-      {error && <p className="text-destructive text-xs">{error}</p>}
+      {error && <p role="alert" className="text-destructive text-xs">{error}</p>}
     </div>
   );
 }

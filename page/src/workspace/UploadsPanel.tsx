@@ -57,6 +57,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
     });
   }, [listLoad, projectUuid]);
   const latestLoad = useRef(load);
+  const list = useRef<HTMLDivElement>(null);
   latestLoad.current = load;
 
   useEffect(() => {
@@ -123,14 +124,15 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
         </Button>
       </PanelHeader>
       {progress && (
-        <p className="text-muted-foreground m-0 truncate text-xs" data-slot="upload-progress">
+        <p role="status" className="text-muted-foreground m-0 truncate text-xs" data-slot="upload-progress">
           {uploadProgressLine(progress)}
         </p>
       )}
-      {error && <p className="text-destructive m-0 text-xs whitespace-pre-line">{error}</p>}
+      {error && <p role="alert" className="text-destructive m-0 text-xs whitespace-pre-line">{error}</p>}
       {savedPath && <SavedTo path={savedPath} />}
       {/* Focusable so the keyboard can scroll a long list; named after the panel for screen readers. */}
       <div
+        ref={list}
         tabIndex={0}
         aria-label="Uploads"
         className="min-h-0 flex-1 overflow-y-auto rounded-md focus-visible:outline-2 focus-visible:outline-ring"
@@ -165,6 +167,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
         confirmLabel="Remove document"
         onCancel={() => setRemoval(null)}
         onConfirm={confirmRemoval}
+        focusAfterClose={() => list.current}
       />
     </section>
   );

@@ -69,7 +69,7 @@ export function NewNoteDialog({ origin, onOpenChange }: NewNoteDialogProps) {
           onChange={(event) => setText(event.target.value)}
           className="field-sizing-fixed max-h-[50vh]"
         />
-        {error && <p className="text-destructive text-sm break-all">{error}</p>}
+        {error && <p role="alert" className="text-destructive text-sm break-all">{error}</p>}
         <DialogFooter>
           <Button variant="outline" disabled={saving} onClick={() => onOpenChange(false)}>
             Cancel
