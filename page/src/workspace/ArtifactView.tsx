@@ -156,7 +156,7 @@ function WrittenDocument({
           </span>
         )}
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto pr-2">
+      <div tabIndex={0} className="min-h-0 flex-1 overflow-y-auto pr-2 rounded-md focus-visible:outline-2 focus-visible:outline-ring">
         <NotableRegion source="document" label={artifact.title} projectUuid={projectUuid} className="md">
           {sections.map((section) => (
             <SectionBlock

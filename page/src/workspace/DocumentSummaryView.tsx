@@ -74,7 +74,7 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
       </div>
       <ErrorLine className="text-xs whitespace-pre-line">{downloadError}</ErrorLine>
       {savedPath && <SavedTo path={savedPath} />}
-      <div className="min-h-0 flex-1 overflow-y-auto pr-2">
+      <div tabIndex={0} className="min-h-0 flex-1 overflow-y-auto pr-2 rounded-md focus-visible:outline-2 focus-visible:outline-ring">
         {error ? (
           <p role="alert" className="text-destructive m-0 text-sm whitespace-pre-line">{error}</p>
         ) : doc ? (

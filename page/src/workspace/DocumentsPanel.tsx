@@ -219,7 +219,8 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
           New
         </Button>
       </PanelHeader>
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      {/* Focusable so the keyboard can scroll a long list. */}
+      <div tabIndex={0} aria-label="Documents" className="min-h-0 flex-1 overflow-y-auto rounded-md focus-visible:outline-2 focus-visible:outline-ring">
         {artifacts.length === 0 ? (
           unlocked ? (
             <p className="text-muted-foreground m-0 text-xs">Memos, reports and briefs written from this project's own material.</p>

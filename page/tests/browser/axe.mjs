@@ -59,7 +59,7 @@ export async function axeInPage(tags, bestPractice, pairs, headerRules) {
 
 export const axeArguments = () => [TAGS, BEST_PRACTICE, DESIGN_COLOUR_PAIRS, MARKDOWN_HEADER_RULES];
 
-const describe = (label, look, violations) =>
+export const describeViolations = (label, look, violations) =>
   `${label} (${look}): ${violations.length} accessibility violation(s)\n` +
   violations.map((v) => `  ${v.id} [${v.impact}] ${v.help}\n${v.nodes.map((n) => `    - ${n}`).join('\n')}`).join('\n');
 
@@ -90,7 +90,7 @@ export async function expectAccessible(page, label) {
         axeInPage.toString(),
         axeArguments(),
       ]);
-      if (violations.length) failures.push(describe(label, look, violations));
+      if (violations.length) failures.push(describeViolations(label, look, violations));
     }
   } finally {
     await page.evaluate((t) => (t ? document.documentElement.setAttribute('data-theme', t) : document.documentElement.removeAttribute('data-theme')), before);
