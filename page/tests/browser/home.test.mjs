@@ -236,11 +236,26 @@ test('note capture: a selection becomes a note through the floating button and t
     await dialog.getByRole('button', { name: 'Save Note' }).click();
     await dialog.waitFor({ state: 'detached' });
 
+    // By keyboard alone: the region is a tab stop and its menu opens on Shift+F10, with no selection.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.noteSource), 'chat');
+    await page.keyboard.press('Shift+F10');
+    await page.getByRole('menuitem', { name: 'New Note' }).waitFor();
+    await page.keyboard.press('Enter');
+    assert.equal(await dialog.getByRole('textbox').inputValue(), '');
+    await page.keyboard.type('Typed by keyboard');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Save Note');
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'detached' });
+
     const notes = (await calls(page)).filter((c) => c.cmd === 'note_create').map((c) => c.args);
     assert.deepEqual(notes, [
       { projectUuid: 'p1', body: 'Ask about the Malmö hub.', source: 'chat', sourceLabel: 'Northwind Logistics', selectedText: selected },
       { projectUuid: 'p1', body: own, source: 'document', sourceLabel: null, selectedText: own },
       { projectUuid: 'p1', body: 'Written from scratch', source: 'chat', sourceLabel: 'Northwind Logistics', selectedText: null },
+      { projectUuid: 'p1', body: 'Typed by keyboard', source: 'chat', sourceLabel: 'Northwind Logistics', selectedText: null },
     ]);
     assert.deepEqual(errors, []);
     await context.close();
