@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { axeArguments, axeInPage, axeSource, describeViolations } from './axe.mjs';
 import { installFakeBridge } from './fakeBridge.mjs';
-import { dist, EMPTY_WORKSPACE_ANSWERS, requireWebKit, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
+import { CHAT_TURNS, dist, EMPTY_WORKSPACE_ANSWERS, requireWebKit, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 import { serveStatic } from './server.mjs';
 import { openWebKit } from './webkit.mjs';
 
@@ -16,22 +16,7 @@ const ANSWERS = {
   ...EMPTY_WORKSPACE_ANSWERS,
   auth_status: { value: SIGNED_IN },
   projects_list: { value: { items: [{ uuid: 'p1', name: 'Northwind Logistics', subjectKind: 'company', primaryEntity: { listing: { ticker: 'NWL' } } }] } },
-  project_chat_history: {
-    value: {
-      turns: [
-        { cuid: 't1', role: 'user', content: 'How fast is Northwind growing?', createdAt: '2026-12-12T10:00:00Z', citations: [] },
-        {
-          cuid: 't2',
-          role: 'assistant',
-          content: 'Revenue grew **11%** year on year in Q3.',
-          createdAt: '2026-12-12T10:00:09Z',
-          citations: [{ documentCuid: 'doc-q3', title: 'Interim report Q3 2026', citedText: 'Net sales increased by 11%.' }],
-          recommendedProducts: [],
-          suggestedDocument: null,
-        },
-      ],
-    },
-  },
+  project_chat_history: { value: { turns: CHAT_TURNS } },
   project_reports: {
     value: { items: [{ uuid: 'r-profile', cuid: 'pp-1', sku: 'company-profile', name: 'Company profile', status: 'complete', summaryStatus: 'done', indexState: 'indexed' }] },
   },
@@ -93,7 +78,7 @@ test('accessibility in WebKitGTK: the frame, a workspace with an answer and a re
     await check('frame');
 
     await clickOn('nav[aria-label=Primary] button', 'Northwind LogisticsNWL');
-    await until('the answer', "return document.body.textContent.includes('year on year in Q3')");
+    await until('the answer', "return document.body.textContent.includes('helped by the new cold-chain hub')");
     await check('workspace with an answer');
 
     await clickOn('[data-slot=research-panel] button', 'Company profile');

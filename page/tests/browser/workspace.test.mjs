@@ -3,7 +3,7 @@
 // mid-upload, the documents panel and a written document (light and dark).
 import { expectAccessible } from './axe.mjs';
 import assert from 'node:assert/strict';
-import { calls, emit, openPage, release, requireWebKit, results, test } from './harness.mjs';
+import { calls, CHAT_TURNS, emit, openPage, release, requireWebKit, results, test } from './harness.mjs';
 import { anchoringScenario, prependScenario, syntheticWheelUp } from './workspace-page/scrollerScenarios.mjs';
 import { withWorkspacePage } from './workspace-page/serve.mjs';
 import { openWebKit } from './webkit.mjs';
@@ -23,18 +23,6 @@ const emitSeries = (page, events, gapMs) =>
 
 // ---- sample answers -------------------------------------------------------------------------
 
-const TURNS = [
-  { cuid: 't1', role: 'user', content: 'How fast is Northwind growing?', createdAt: '2026-12-12T10:00:00Z', citations: [] },
-  {
-    cuid: 't2',
-    role: 'assistant',
-    content: 'Revenue grew **11%** year on year in Q3, helped by the new cold-chain hub in Malmö.',
-    createdAt: '2026-12-12T10:00:09Z',
-    citations: [{ documentCuid: 'doc-q3', title: 'Interim report Q3 2026', citedText: 'Net sales increased by 11% to SEK 2.1bn.' }],
-    recommendedProducts: [],
-    suggestedDocument: null,
-  },
-];
 
 const ANSWER_TEXT =
   'Margins held up well. The **EBIT margin** was 6.4% in the quarter, flat on last year despite the opening costs of the Malmö hub.\n\n- Net sales: SEK 2.1bn (+11%)\n- Cold-chain share of sales: 18%\n- Guidance for 2027: *unchanged*';
@@ -94,7 +82,7 @@ const ARTIFACTS = [
 
 function answers() {
   return {
-    project_chat_history: { value: { turns: TURNS } },
+    project_chat_history: { value: { turns: CHAT_TURNS } },
     project_products: { value: { products: [] } },
     project_reports: { value: { items: [{ uuid: 'r1', sku: 'company-profile', name: 'Company profile', status: 'complete' }] } },
     documents_list: { value: { documents: DOCUMENTS } },
@@ -199,7 +187,7 @@ for (const scheme of ['light', 'dark']) {
     withWorkspacePage(async (url) => {
       const { page, context, errors } = await openWorkspace(browser, url, scheme, {
         project_chat: { value: { turn: ANSWER_TURN }, held: true },
-        project_chat_history: { sequence: [{ value: { turns: TURNS } }, { value: { turns: [...TURNS, USER_TURN, ANSWER_TURN] } }] },
+        project_chat_history: { sequence: [{ value: { turns: CHAT_TURNS } }, { value: { turns: [...CHAT_TURNS, USER_TURN, ANSWER_TURN] } }] },
       });
       const composer = page.getByRole('textbox', { name: 'Message' });
       await composer.fill('  Did margins hold up?  ');
