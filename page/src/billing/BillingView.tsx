@@ -6,7 +6,7 @@ import * as nativeApi from '../lib/nativeApi';
 import { Button } from '../lib/ui/button';
 import { ConfirmDialog } from '../lib/ui/confirm-dialog';
 import { toast } from '../lib/ui/sonner';
-import { Tabs, TabsList, TabsTrigger } from '../lib/ui/tabs';
+import { Tabs, TabsContent, TabsList, TabsTrigger } from '../lib/ui/tabs';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { cn } from '../lib/utils';
 import { CardSetupDialog } from './CardSetupDialog';
@@ -150,57 +150,58 @@ export function BillingView({ onOpenProject }: BillingViewProps) {
         <p className="dim text-xs">Payments are processed by Stripe. Tavlo never sees or stores your card number.</p>
       </div>
 
-      <div className="flex flex-col gap-3">
+      {/* The table is the tabs' one panel: every filter shows the same columns. */}
+      <Tabs value={filter} onValueChange={chooseFilter} className="flex flex-col gap-3">
         <div className="flex items-center justify-between gap-4">
           <h2>Activity</h2>
-          <Tabs value={filter} onValueChange={chooseFilter}>
-            <TabsList>
-              {FILTERS.map(({ value, label }) => (
-                <TabsTrigger key={value} value={value} className="bg-transparent px-3">
-                  {label}
-                </TabsTrigger>
-              ))}
-            </TabsList>
-          </Tabs>
+          <TabsList>
+            {FILTERS.map(({ value, label }) => (
+              <TabsTrigger key={value} value={value} className="bg-transparent px-3">
+                {label}
+              </TabsTrigger>
+            ))}
+          </TabsList>
         </div>
-        <div className="overflow-hidden rounded-lg border bg-card px-4">
-          <table aria-label="Billing activity" className="w-full table-fixed border-collapse">
-            <colgroup>
-              {COLUMN_WIDTHS.map((width, i) => (
-                <col key={i} style={width ? { width } : undefined} />
-              ))}
-            </colgroup>
-            <thead>
-              <tr className="text-left text-xs font-medium text-muted-foreground">
-                <th className="py-2.5 pr-3 font-medium">Date</th>
-                <th className="py-2.5 pr-3 font-medium">Description</th>
-                <th className="py-2.5 pr-3 text-right font-medium">Agents</th>
-                <th className="py-2.5 pr-3 text-right font-medium">Amount</th>
-                <th className="py-2.5 pr-3 text-right font-medium">Balance</th>
-                <th className="py-2.5 text-right font-medium">
-                  <span className="sr-only">Actions</span>
-                </th>
-              </tr>
-            </thead>
-            <tbody>
-              <LedgerBody
-                filter={filter}
-                entries={entries}
-                loadError={loadError}
-                receiptBusy={receiptBusy}
-                onReceipt={(entry) => void openReceipt(entry)}
-                onOpenProject={onOpenProject}
-              />
-            </tbody>
-          </table>
-        </div>
-        {nextCursor && (
-          <Button variant="outline" className="self-center" disabled={loadingMore} onClick={loadMore}>
-            {loadingMore && <Loader2Icon className="animate-spin" aria-hidden="true" />}
-            Load more
-          </Button>
-        )}
-      </div>
+        <TabsContent value={filter} className="flex flex-col gap-3">
+          <div className="overflow-hidden rounded-lg border bg-card px-4">
+            <table aria-label="Billing activity" className="w-full table-fixed border-collapse">
+              <colgroup>
+                {COLUMN_WIDTHS.map((width, i) => (
+                  <col key={i} style={width ? { width } : undefined} />
+                ))}
+              </colgroup>
+              <thead>
+                <tr className="text-left text-xs font-medium text-muted-foreground">
+                  <th className="py-2.5 pr-3 font-medium">Date</th>
+                  <th className="py-2.5 pr-3 font-medium">Description</th>
+                  <th className="py-2.5 pr-3 text-right font-medium">Agents</th>
+                  <th className="py-2.5 pr-3 text-right font-medium">Amount</th>
+                  <th className="py-2.5 pr-3 text-right font-medium">Balance</th>
+                  <th className="py-2.5 text-right font-medium">
+                    <span className="sr-only">Actions</span>
+                  </th>
+                </tr>
+              </thead>
+              <tbody>
+                <LedgerBody
+                  filter={filter}
+                  entries={entries}
+                  loadError={loadError}
+                  receiptBusy={receiptBusy}
+                  onReceipt={(entry) => void openReceipt(entry)}
+                  onOpenProject={onOpenProject}
+                />
+              </tbody>
+            </table>
+          </div>
+          {nextCursor && (
+            <Button variant="outline" className="self-center" disabled={loadingMore} onClick={loadMore}>
+              {loadingMore && <Loader2Icon className="animate-spin" aria-hidden="true" />}
+              Load more
+            </Button>
+          )}
+        </TabsContent>
+      </Tabs>
 
       <PurchaseDialog
         open={purchaseOpen}
@@ -351,7 +352,7 @@ function LedgerBody({ filter, entries, loadError, receiptBusy, onReceipt, onOpen
       <tr className="border-t">
         <td colSpan={6} className="py-6 text-sm">
           {loadError ? (
-            <span className="text-destructive wrap-anywhere">Couldn't load your activity: {loadError}</span>
+            <span role="alert" className="text-destructive wrap-anywhere">Couldn't load your activity: {loadError}</span>
           ) : (
             <span className="text-muted-foreground">{EMPTY_LEDGER_TEXT[filter]}</span>
           )}

@@ -60,7 +60,7 @@ export function DailyBriefView({ category = 'all' }: DailyBriefViewProps) {
         </p>
       </div>
       {error ? (
-        <p className="error">{error}</p>
+        <p role="alert" className="error">{error}</p>
       ) : items === null ? (
         <p className="dim">Loading today's brief…</p>
       ) : stories.length === 0 ? (

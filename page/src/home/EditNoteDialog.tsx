@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { LoaderCircleIcon } from 'lucide-react';
 import { Button } from '../lib/ui/button';
 import { Dialog, DialogContent, DialogDescription, DialogFooter, DialogHeader, DialogTitle } from '../lib/ui/dialog';
@@ -17,15 +18,17 @@ export interface EditNoteDialogProps {
 
 /** Rewrites a note's text; closing it while saving is ignored. */
 export function EditNoteDialog({ open, text, onTextChange, saving, onSave, error, onClose }: EditNoteDialogProps) {
+  const titleId = useId();
   return (
     <Dialog open={open} onOpenChange={(next) => !next && !saving && onClose()}>
       <DialogContent>
         <DialogHeader>
-          <DialogTitle>Edit Note</DialogTitle>
+          <DialogTitle id={titleId}>Edit Note</DialogTitle>
           <DialogDescription className="sr-only">Change the note's text and save it.</DialogDescription>
         </DialogHeader>
         <Textarea
           rows={6}
+          aria-labelledby={titleId}
           autoFocus
           value={text}
           onChange={(event) => onTextChange(event.target.value)}

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import * as nativeApi from '../lib/nativeApi';
 import type { Note } from '../lib/types';
 import { useLatestLoad } from '../lib/useLatestLoad';
@@ -18,6 +18,7 @@ export interface NotesSectionProps {
 
 /** The user's notes: read once per showing, viewed, edited and deleted in place. */
 export function NotesSection({ onOpenProject }: NotesSectionProps) {
+  const section = useRef<HTMLElement>(null);
   const [notes, setNotes] = useState<Note[] | null>(null);
   const [error, setError] = useState<string | null>(null);
   // The same failure again inside the open dialog, where the user is looking.
@@ -89,7 +90,7 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
   };
 
   return (
-    <section data-slot="notes-section" className="mt-3 flex flex-col gap-3">
+    <section ref={section} tabIndex={-1} data-slot="notes-section" className="mt-3 flex flex-col gap-3 rounded-md focus-visible:outline-2 focus-visible:outline-offset-4 focus-visible:outline-ring">
       <h2>Notes</h2>
       {notes === null ? (
         <p className="dim">Loading…</p>
@@ -131,6 +132,7 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
         busyLabel="Deleting…"
         error={dialogError}
         onConfirm={confirmDelete}
+        focusAfterClose={() => section.current}
         onCancel={() => setToDelete(null)}
       />
     </section>

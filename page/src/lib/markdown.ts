@@ -15,6 +15,10 @@ purifier.addHook('uponSanitizeElement', (node, data) => {
   if (element.getAttribute('type')?.toLowerCase() === 'checkbox' && element.hasAttribute('disabled')) return;
   element.parentNode?.removeChild(element);
 });
+// An image the service gave no text for is taken as decoration, so readers skip its file name.
+purifier.addHook('afterSanitizeAttributes', (node) => {
+  if (node.nodeName === 'IMG' && !node.hasAttribute('alt')) node.setAttribute('alt', '');
+});
 const SERVICE_HTML_POLICY = {
   FORBID_TAGS: ['style', 'form', 'button', 'select', 'textarea'],
   FORBID_ATTR: ['style', 'class', 'id'],

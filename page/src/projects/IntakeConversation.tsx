@@ -366,6 +366,7 @@ export function IntakeConversation({ onCreate, busy, error, onStartOver }: Intak
         confirmLabel="Start over"
         onCancel={() => setStartOverOpen(false)}
         onConfirm={startOver}
+        focusAfterClose={() => composer.current}
       />
     </div>
   );

@@ -1,3 +1,4 @@
+import { useEffect, useRef } from 'react';
 import { Button } from '../lib/ui/button';
 import type { Project } from '../lib/types';
 import { addedDate, ownershipLabel } from './projectText';
@@ -14,6 +15,19 @@ export interface ProjectListProps {
 
 /** The user's projects, newest first, with the way to add one. */
 export function ProjectList({ projects, loadError, actionError, busy, onOpenProject, onOpenIntake, onRemove }: ProjectListProps) {
+  // A removed row takes the focus with it: once the list no longer shows it, the list holds the focus.
+  const list = useRef<HTMLUListElement>(null);
+  const removing = useRef(false);
+  useEffect(() => {
+    if (!removing.current) return;
+    removing.current = false;
+    if (document.activeElement === document.body) list.current?.focus();
+  }, [projects]);
+  const remove = (project: Project) => {
+    removing.current = true;
+    onRemove(project);
+  };
+
   // One column, so the head, the lines and the empty panel share the content's left edge.
   return (
     <div className="flex flex-col gap-[18px]">
@@ -24,8 +38,8 @@ export function ProjectList({ projects, loadError, actionError, busy, onOpenProj
         </div>
         <Button onClick={onOpenIntake}>Add Project</Button>
       </div>
-      {loadError && <p className="error">{loadError}</p>}
-      {actionError && <p className="error">{actionError}</p>}
+      {loadError && <p role="alert" className="error">{loadError}</p>}
+      {actionError && <p role="alert" className="error">{actionError}</p>}
       {projects === null ? (
         !loadError && <p className="dim">Loading projects…</p>
       ) : projects.length === 0 ? (
@@ -41,14 +55,14 @@ export function ProjectList({ projects, loadError, actionError, busy, onOpenProj
           </div>
         </div>
       ) : (
-        <ul className="wl-list">
+        <ul ref={list} tabIndex={-1} className="wl-list focus-visible:outline-2 focus-visible:outline-ring">
           {projects.map((project, i) => (
             <ProjectRow
               key={project.uuid ?? `project-${i}`}
               project={project}
               busy={busy}
               onOpen={onOpenProject}
-              onRemove={onRemove}
+              onRemove={remove}
             />
           ))}
         </ul>

@@ -34,7 +34,7 @@ function gateOf(value: unknown): SelectionGate {
 function SelectRow({ checked, onChange, children }: { checked: boolean; onChange: (checked: boolean) => void; children?: ReactNode }) {
   const id = useId();
   return (
-    <div className={cn('flex items-start gap-3 rounded-md px-2 py-2', !checked && 'opacity-55')}>
+    <div className={cn('flex items-start gap-3 rounded-md px-2 py-2', !checked && 'text-muted-foreground')}>
       <Checkbox id={id} checked={checked} onCheckedChange={(value) => onChange(value === true)} className="mt-0.5" />
       <label htmlFor={id} className="grid min-w-0 flex-1 gap-0.5 text-sm">
         {children}

@@ -1,5 +1,4 @@
 // One catalogue product as a selectable card, with its price, badges and how it runs.
-import type { KeyboardEvent } from 'react';
 import { CheckIcon, LandmarkIcon } from 'lucide-react';
 import type { CatalogueProduct } from '../lib/researchRecords';
 import { Badge } from '../lib/ui/badge';
@@ -55,31 +54,38 @@ export function ProductCard({ product, selectable, selected, onSelect, projectSt
   const price = priceLabel(product);
   const statusBadge = product.sku ? projectStatusLabel(projectStatus) : null;
   const needsCompany = product.anchorKind === 'company' && !!subjectKind && subjectKind !== 'company';
-  const onKeyDown = (e: KeyboardEvent) => {
-    if (!selectable || (e.key !== 'Enter' && e.key !== ' ')) return;
-    e.preventDefault();
-    onSelect();
-  };
+  // A press anywhere on a selectable card selects it; the name's button is the card's one focusable
+  // handle (its press bubbles to the card), so the stages button beside it is not nested in another control.
   return (
     <div
       data-slot="product-card"
-      role={selectable ? 'button' : undefined}
-      tabIndex={selectable ? 0 : undefined}
-      aria-pressed={selectable ? selected : undefined}
       aria-disabled={!selectable || undefined}
       onClick={selectable ? onSelect : undefined}
-      onKeyDown={onKeyDown}
       className={cn(
-        'bg-card grid content-start gap-2 rounded-lg border p-4 text-left outline-none',
-        selectable ? 'hover:border-ring/60 focus-visible:ring-ring/50 cursor-pointer focus-visible:ring-[3px]' : 'opacity-60',
+        'bg-card grid content-start gap-2 rounded-lg border p-4 text-left',
+        selectable
+          ? 'hover:border-ring/60 cursor-pointer has-[[data-slot=product-card-select]:focus-visible]:ring-2 has-[[data-slot=product-card-select]:focus-visible]:ring-ring'
+          : 'opacity-60',
         selected && 'border-ring ring-ring ring-1',
       )}
     >
       <div className="flex items-start gap-2">
         <div className="flex min-w-0 flex-1 items-center gap-1">
-          <span className="truncate font-medium" title={product.name}>
-            {product.name}
-          </span>
+          {selectable ? (
+            <button
+              type="button"
+              data-slot="product-card-select"
+              aria-pressed={selected}
+              className="cursor-pointer truncate text-left font-medium outline-none"
+              title={product.name}
+            >
+              {product.name}
+            </button>
+          ) : (
+            <span className="truncate font-medium" title={product.name}>
+              {product.name}
+            </span>
+          )}
           <ProductStagesPopover product={product} />
         </div>
         <div className="shrink-0 text-right leading-tight">

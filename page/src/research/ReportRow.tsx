@@ -1,5 +1,5 @@
 // One report of the research list, with its status, hover tools and (expanded) its compared companies.
-import type { KeyboardEvent, ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { ChevronRightIcon, Loader2Icon, Trash2Icon } from 'lucide-react';
 import type { ComparableReport, ReportItem } from '../lib/researchRecords';
 import { Button } from '../lib/ui/button';
@@ -53,26 +53,18 @@ export function ReportRow(props: ReportRowProps) {
   const opens = rowOpens(item);
   const open = opens === 'report' ? props.onOpen : opens === 'review' ? props.onReview : null;
   const cell = reportStatusCell(item);
-  const onKeyDown = (e: KeyboardEvent) => {
-    if (!open || (e.key !== 'Enter' && e.key !== ' ')) return;
-    e.preventDefault();
-    open();
-  };
 
+  // A press anywhere on the row opens it; the name's button is the row's one focusable handle (its
+  // press bubbles to the row), so the tools beside it are not nested inside another control.
   return (
     <li className="m-0 list-none">
       <div
-        role={open ? 'button' : undefined}
-        tabIndex={open ? 0 : undefined}
         title={rowTooltip(item)}
-        aria-label={open ? item.name : undefined}
-        aria-current={highlighted || undefined}
         data-status={item.status ?? undefined}
         onClick={open ?? undefined}
-        onKeyDown={onKeyDown}
         className={cn(
-          'group/row flex min-h-9 items-center gap-1.5 rounded-md px-2 py-1 text-sm outline-none',
-          open && 'hover:bg-accent focus-visible:ring-ring/50 cursor-pointer focus-visible:ring-[3px]',
+          'group/row flex min-h-9 items-center gap-1.5 rounded-md px-2 py-1 text-sm',
+          open && 'hover:bg-accent cursor-pointer has-[[data-slot=report-row-open]:focus-visible]:ring-2 has-[[data-slot=report-row-open]:focus-visible]:ring-ring',
           highlighted && 'bg-accent',
         )}
       >
@@ -90,7 +82,18 @@ export function ReportRow(props: ReportRowProps) {
             </Button>
           </Tools>
         )}
-        <span className={cn('min-w-0 flex-1 truncate', item.status === 'failed' && 'text-muted-foreground')}>{item.name}</span>
+        {open ? (
+          <button
+            type="button"
+            data-slot="report-row-open"
+            aria-current={highlighted || undefined}
+            className="min-w-0 flex-1 cursor-pointer truncate text-left outline-none"
+          >
+            {item.name}
+          </button>
+        ) : (
+          <span className={cn('min-w-0 flex-1 truncate', item.status === 'failed' && 'text-muted-foreground')}>{item.name}</span>
+        )}
         <Tools>
           {hasReportTools(item) && (
             <RowTools

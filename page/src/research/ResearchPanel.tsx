@@ -71,6 +71,7 @@ export function ResearchPanel({
   const comparablesLoad = useLatestLoad();
   const statusLoad = useLatestLoad();
   const project = useRef(projectUuid);
+  const panel = useRef<HTMLElement>(null);
   project.current = projectUuid;
 
   // ---- the list ---------------------------------------------------------------
@@ -330,7 +331,13 @@ export function ResearchPanel({
   // ---- view ---------------------------------------------------------------------------
 
   return (
-    <section className="flex h-full min-h-0 flex-col gap-2 px-3 py-3" data-slot="research-panel" aria-label="Research">
+    <section
+      ref={panel}
+      tabIndex={-1}
+      className="flex h-full min-h-0 flex-col gap-2 px-3 py-3 focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-ring"
+      data-slot="research-panel"
+      aria-label="Research"
+    >
       <div className="flex items-center justify-between gap-2">
         <h2 className="text-muted-foreground m-0 flex items-center gap-1.5 text-[11px] font-semibold tracking-wider uppercase [&_svg]:size-3.5">
           <FlaskConicalIcon aria-hidden="true" />
@@ -436,6 +443,7 @@ export function ResearchPanel({
         confirmLabel="Remove research"
         onCancel={() => setRemoving(null)}
         onConfirm={() => removing && void removeReport(removing)}
+        focusAfterClose={() => panel.current}
       />
       <ConfirmDialog
         open={!!removingComparable}
@@ -445,6 +453,7 @@ export function ResearchPanel({
         confirmLabel="Remove comparable"
         onCancel={() => setRemovingComparable(null)}
         onConfirm={() => removingComparable && void removeComparable(removingComparable.report, removingComparable.comparable)}
+        focusAfterClose={() => panel.current}
       />
     </section>
   );

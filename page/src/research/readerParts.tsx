@@ -60,7 +60,12 @@ export function ReaderError({ error, showText, backLabel, onBack }: { error: str
 }
 
 export function ReaderBody({ children }: { children: ReactNode }) {
-  return <div className="min-h-0 flex-1 overflow-y-auto px-6 py-5">{children}</div>;
+  // Focusable so the keyboard can scroll a report that holds no link.
+  return (
+    <div tabIndex={0} className="min-h-0 flex-1 overflow-y-auto px-6 py-5 rounded-md focus-visible:outline-2 focus-visible:outline-ring focus-visible:-outline-offset-2">
+      {children}
+    </div>
+  );
 }
 
 export function Muted({ children }: { children: ReactNode }) {

@@ -50,7 +50,7 @@ export function SessionGate({ session, error, onSignIn, onCancel, onSignUp }: Se
           </div>
         </section>
       )}
-      {error && <p className="error">{error}</p>}
+      {error && <p role="alert" className="error">{error}</p>}
     </main>
   );
 }

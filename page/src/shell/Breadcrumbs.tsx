@@ -9,7 +9,7 @@ interface BreadcrumbsProps {
 
 export function Breadcrumbs({ crumbs, tools }: BreadcrumbsProps) {
   return (
-    <header className="flex min-w-0 items-center gap-3 border-b bg-background px-6 text-sm">
+    <div className="flex min-w-0 items-center gap-3 border-b bg-background px-6 text-sm">
       <nav aria-label="Breadcrumb" className="flex min-w-0 flex-1 items-center gap-2">
         {crumbs.map((crumb, i) => (
           <Fragment key={i}>
@@ -27,6 +27,6 @@ export function Breadcrumbs({ crumbs, tools }: BreadcrumbsProps) {
         ))}
       </nav>
       {tools}
-    </header>
+    </div>
   );
 }

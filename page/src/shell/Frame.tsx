@@ -8,7 +8,7 @@ import { SettingsView } from '../session/SettingsView';
 import { ReportWatcher } from '../updates/ReportWatcher';
 import { UpdaterPrompt } from '../updates/UpdaterPrompt';
 import { Breadcrumbs } from './Breadcrumbs';
-import { crumbsFor } from './crumbs';
+import { crumbsFor, unseenTitleOf } from './crumbs';
 import * as views from './featureViews';
 import { Rail } from './Rail';
 import type { Desk, Route } from './route';
@@ -74,6 +74,8 @@ export default function Frame({
   }, [sessionNotice, noticeShown]);
 
   const openProject = projectOf(route, projects);
+  const crumbs = crumbsFor(route, projects, desks, setRoute);
+  const hiddenTitle = unseenTitleOf(route, crumbs);
   const headerTools = openProject && (
     <Suspense fallback={null}>
       <views.ProjectHeaderTools item={openProject} onRemoved={openProjectRemoved} />
@@ -88,15 +90,18 @@ export default function Frame({
         gridTemplateRows: 'var(--spacing-titlebar) var(--spacing-header) 1fr',
       }}
     >
-      <TitleBar railOpen={railOpen} onToggleRail={() => setRailOpen((open) => !open)} />
-      {railOpen ? (
-        <div className="flex items-center border-r border-b border-rail-border bg-rail px-4">
-          <img src={logoUrl} alt="Tavlo" className="h-[26px] w-auto dark:brightness-0 dark:invert-[0.92]" />
-        </div>
-      ) : (
-        <div aria-hidden="true" />
-      )}
-      <Breadcrumbs crumbs={crumbsFor(route, projects, desks, setRoute)} tools={headerTools} />
+      {/* The banner: title strip, wordmark and breadcrumbs, laid on the frame's own grid cells. */}
+      <header className="col-span-2 row-span-2 grid grid-cols-subgrid grid-rows-subgrid">
+        <TitleBar railOpen={railOpen} onToggleRail={() => setRailOpen((open) => !open)} />
+        {railOpen ? (
+          <div className="flex items-center border-r border-b border-rail-border bg-rail px-4">
+            <img src={logoUrl} alt="Tavlo" className="h-[26px] w-auto dark:brightness-0 dark:invert-[0.92]" />
+          </div>
+        ) : (
+          <div aria-hidden="true" />
+        )}
+        <Breadcrumbs crumbs={crumbs} tools={headerTools} />
+      </header>
       {railOpen ? (
         <Rail
           route={route}
@@ -117,6 +122,7 @@ export default function Frame({
         <div aria-hidden="true" />
       )}
       <main className="content">
+        {hiddenTitle && <h1 className="sr-only">{hiddenTitle}</h1>}
         <Suspense fallback={<p className="dim">Loading…</p>}>
           <RouteView
             route={route}
@@ -132,7 +138,7 @@ export default function Frame({
             onCheckSession={checkSession}
           />
         </Suspense>
-        {error && <p className="error">{error}</p>}
+        {error && <p role="alert" className="error">{error}</p>}
       </main>
       <Suspense fallback={null}>
         <views.OverageHost />

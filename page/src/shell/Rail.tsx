@@ -62,7 +62,7 @@ function RailEntry({ current, onClick, title, children, className }: {
 }
 
 function SectionLabel({ children }: { children: ReactNode }) {
-  return <span className="text-[11px] font-semibold tracking-wider text-rail-muted uppercase">{children}</span>;
+  return <span className="text-[11px] font-semibold tracking-wider text-muted-foreground uppercase">{children}</span>;
 }
 
 export function Rail(props: RailProps) {
@@ -177,8 +177,8 @@ function ProjectList({
   onTogglePin,
   onDelete,
 }: RailProps & { onDelete: (project: Project) => void }) {
-  if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">Loading…</p>;
-  if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-rail-muted">No Projects</p>;
+  if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-muted-foreground">Loading…</p>;
+  if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-muted-foreground">No Projects</p>;
   return (
     <ul className="m-0 flex list-none flex-col gap-0.5 p-0">
       {projects.map((project, i) => {
@@ -196,7 +196,7 @@ function ProjectList({
             >
               <span className="truncate">{name}</span>
               {ticker && (
-                <span className="shrink-0 rounded border border-rail-border px-1 font-mono text-[10.5px] text-rail-muted">
+                <span className="shrink-0 rounded border border-rail-border px-1 font-mono text-[10.5px] text-[var(--ink-2)]">
                   {ticker}
                 </span>
               )}

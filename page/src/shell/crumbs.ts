@@ -31,3 +31,13 @@ export function crumbsFor(
       return [{ label: 'Settings' }];
   }
 }
+
+/**
+ * The first-level heading of a view that shows no title of its own, for assistive technology: its
+ * last crumb, or "Home" for the home view. Null where the view draws its own heading.
+ */
+export function unseenTitleOf(route: Route, crumbs: Crumb[]): string | null {
+  if (route.view === 'home') return 'Home';
+  if (route.view === 'project' || (route.view === 'projects' && route.intake)) return crumbs.at(-1)?.label ?? null;
+  return null;
+}

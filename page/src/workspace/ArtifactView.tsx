@@ -172,7 +172,7 @@ function WrittenDocument({
     <div className="flex h-full min-h-0 flex-col gap-3" data-slot="artifact-view">
       <div className="flex items-center gap-2">
         <BackButton onClick={onBack} />
-        <h1 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{artifact.title}</h1>
+        <h2 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{artifact.title}</h2>
         {artifact.status === 'generating' && (
           <span className="text-muted-foreground flex shrink-0 items-center gap-1.5 text-xs">
             <Spinner className="size-3.5" />
@@ -180,7 +180,7 @@ function WrittenDocument({
           </span>
         )}
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto pr-2">
+      <div tabIndex={0} className="min-h-0 flex-1 overflow-y-auto pr-2 rounded-md focus-visible:outline-2 focus-visible:outline-ring">
         <NotableRegion source="document" label={artifact.title} projectUuid={projectUuid} className="md">
           {sections.map((section) => (
             <SectionBlock

@@ -110,7 +110,7 @@ export function BriefingChat({ projectUuid, artifactCuid, title, onBack, onWrite
     <div className="flex h-full min-h-0 flex-col gap-3" data-slot="briefing-chat">
       <div className="flex items-center gap-2">
         <BackButton onClick={onBack} />
-        <h1 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{title}</h1>
+        <h2 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{title}</h2>
         <span className="text-muted-foreground text-xs font-medium tracking-wider uppercase">Briefing</span>
       </div>
       <div className="flex min-h-0 flex-1 flex-col gap-4 overflow-y-auto pr-2">

@@ -60,7 +60,7 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
     <div className="flex h-full min-h-0 flex-col gap-3" data-slot="document-summary">
       <div className="flex items-center gap-2">
         <BackButton onClick={onBack} />
-        <h1 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{shown}</h1>
+        <h2 className="m-0 min-w-0 flex-1 truncate text-base font-semibold">{shown}</h2>
         {doc && (
           <Button
             variant="outline"
@@ -75,7 +75,7 @@ export function DocumentSummaryView({ projectUuid, documentCuid, onBack }: Props
       </div>
       <ErrorLine className="text-xs whitespace-pre-line">{downloadError}</ErrorLine>
       {savedPath && <SavedTo path={savedPath} />}
-      <div className="min-h-0 flex-1 overflow-y-auto pr-2">
+      <div tabIndex={0} className="min-h-0 flex-1 overflow-y-auto pr-2 rounded-md focus-visible:outline-2 focus-visible:outline-ring">
         {error ? (
           <ErrorLine className="whitespace-pre-line">{error}</ErrorLine>
         ) : doc ? (

@@ -88,6 +88,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
     });
   }, [listLoad, projectUuid]);
   const latestLoad = useRef(load);
+  const panel = useRef<HTMLElement>(null);
   latestLoad.current = load;
 
   useEffect(() => {
@@ -217,7 +218,13 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
   };
 
   return (
-    <section className="flex h-full min-h-0 flex-col gap-2 px-3 py-3" data-slot="documents-panel" aria-label="Documents">
+    <section
+      ref={panel}
+      tabIndex={-1}
+      className="flex h-full min-h-0 flex-col gap-2 px-3 py-3 focus-visible:outline-2 focus-visible:-outline-offset-2 focus-visible:outline-ring"
+      data-slot="documents-panel"
+      aria-label="Documents"
+    >
       <PanelHeader icon={<FileTextIcon aria-hidden="true" />} title="Documents">
         <Button
           variant="outline"
@@ -230,7 +237,8 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
           New
         </Button>
       </PanelHeader>
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      {/* Focusable so the keyboard can scroll a long list. */}
+      <div tabIndex={0} aria-label="Documents" className="min-h-0 flex-1 overflow-y-auto rounded-md focus-visible:outline-2 focus-visible:outline-ring">
         {artifacts.length === 0 ? (
           unlocked ? (
             <p className="text-muted-foreground m-0 text-xs">Memos, reports and briefs written from this project's own material.</p>
@@ -350,6 +358,7 @@ export function DocumentsPanel({ projectUuid, selectedCuid, onOpen, onGone }: Pr
         confirmLabel="Remove"
         onCancel={() => setRemoval(null)}
         onConfirm={() => removal && remove(removal)}
+        focusAfterClose={() => panel.current}
       />
     </section>
   );

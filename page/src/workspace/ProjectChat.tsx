@@ -288,7 +288,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
             {uploading ? <Spinner /> : <FileUpIcon aria-hidden="true" />}
             Upload documents
           </Button>
-          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
+          {uploadError && <p role="alert" className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
         </ChatEmpty>
       );
     else if (completed > 0)
@@ -346,7 +346,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
               Run research
             </Button>
           )}
-          {uploadError && <p className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
+          {uploadError && <p role="alert" className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
         </ChatEmpty>
       );
   }
@@ -400,7 +400,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
       </MessageScroller.Provider>
 
       <div className="flex flex-col gap-1.5 pt-3 pr-3">
-        {sendError && <p className="text-destructive m-0 text-sm whitespace-pre-line wrap-anywhere">{sendError}</p>}
+        {sendError && <p role="alert" className="text-destructive m-0 text-sm whitespace-pre-line wrap-anywhere">{sendError}</p>}
         {busyElsewhere && (
           <p className="text-muted-foreground m-0 text-xs" data-slot="composer-busy">
             {BUSY_ELSEWHERE}

@@ -60,6 +60,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
     });
   }, [listLoad, projectUuid]);
   const latestLoad = useRef(load);
+  const list = useRef<HTMLDivElement>(null);
   latestLoad.current = load;
 
   useEffect(() => {
@@ -134,13 +135,19 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
         </Button>
       </PanelHeader>
       {progress && (
-        <p className="text-muted-foreground m-0 truncate text-xs" data-slot="upload-progress">
+        <p role="status" className="text-muted-foreground m-0 truncate text-xs" data-slot="upload-progress">
           {uploadProgressLine(progress)}
         </p>
       )}
       <ErrorLine className="text-xs whitespace-pre-line">{error}</ErrorLine>
       {savedPath && <SavedTo path={savedPath} />}
-      <div className="min-h-0 flex-1 overflow-y-auto">
+      {/* Focusable so the keyboard can scroll a long list; named after the panel for screen readers. */}
+      <div
+        ref={list}
+        tabIndex={0}
+        aria-label="Uploads"
+        className="min-h-0 flex-1 overflow-y-auto rounded-md focus-visible:outline-2 focus-visible:outline-ring"
+      >
         {documents === null ? (
           <p className="text-muted-foreground m-0 text-xs">Loading…</p>
         ) : documents.length === 0 && !progress ? (
@@ -171,6 +178,7 @@ export function UploadsPanel({ projectUuid, selectedCuid, onSelect }: Props) {
         confirmLabel="Remove document"
         onCancel={() => setRemoval(null)}
         onConfirm={confirmRemoval}
+        focusAfterClose={() => list.current}
       />
     </section>
   );

@@ -1,6 +1,7 @@
 // Billing: the view with its ledger and receipts, the purchase dialog, card set-up and the overage
 // checkout, against the test build of the page (dist-provider-stub/) and a stub payment provider
 // served from a second loopback origin.
+import { expectAccessible } from './axe.mjs';
 import assert from 'node:assert/strict';
 import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, pageRoot, results, setAnswer, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 import { DECLINED_CARD, startProviderStub } from './providerStub/server.mjs';
@@ -96,6 +97,14 @@ test('billing view: wallet, ledger paging and receipts (light and dark screensho
       await page.locator('[data-slot=agents-panel]').getByText('12', { exact: true }).waitFor();
       await page.getByText('Visa •••• 4242').waitFor();
       await page.screenshot({ path: `${results}/billing-view-${colorScheme}.png` });
+      if (colorScheme === 'light') await expectAccessible(page, 'billing');
+      if (colorScheme === 'light') {
+        await page.locator('[data-slot=payment-panel], main').getByRole('button', { name: 'Remove', exact: true }).first().click();
+        await page.getByRole('alertdialog', { name: 'Remove this payment method?' }).waitFor();
+        await expectAccessible(page, 'card removal confirmation');
+        await page.keyboard.press('Escape');
+        await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+      }
 
       if (colorScheme === 'light') {
         await setAnswer(page, 'billing_ledger', { value: SECOND_PAGE, delayMs: 150 });
@@ -129,6 +138,7 @@ test('billing: purchase with a new card through the stub provider (dialog screen
       await dialog.getByRole('button', { name: 'Buy $245.00' }).waitFor();
       await dialog.getByText('Save 32%').waitFor();
       await page.screenshot({ path: `${results}/billing-purchase-${colorScheme}.png` });
+      if (colorScheme === 'light') await expectAccessible(page, 'purchase dialog');
       if (colorScheme === 'dark') {
         assert.deepEqual(errors, []);
         await context.close();
@@ -141,6 +151,7 @@ test('billing: purchase with a new card through the stub provider (dialog screen
       await cardFrame(page).getByLabel('Card number').waitFor();
       await dialog.getByText('Paying this way replaces Visa •••• 4242 as your card on file.').waitFor();
       await page.screenshot({ path: `${results}/billing-pay-new-card-light.png` });
+      await expectAccessible(page, 'purchase dialog with the card form');
 
       await typeCard(page, DECLINED_CARD);
       await dialog.getByRole('button', { name: 'Pay $499.00' }).click();
@@ -209,6 +220,7 @@ test('billing: card set-up replaces the card on file', async ({ browser }) => {
     await page.getByRole('button', { name: 'Update' }).click();
     const dialog = page.getByRole('dialog');
     await dialog.getByRole('heading', { name: 'Update payment method' }).waitFor();
+    await expectAccessible(page, 'card dialog');
     await typeCard(page, '5555555555554444');
     await setAnswer(page, 'billing_wallet', { value: wallet(12, { brand: 'mastercard', last4: '4444', expMonth: 12, expYear: 2030 }) });
     await dialog.getByRole('button', { name: 'Save card' }).click();

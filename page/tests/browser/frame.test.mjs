@@ -1,6 +1,7 @@
 // The frame: the built document, sign-in screen, rail, user menu, theme and style sheet.
 import assert from 'node:assert/strict';
 import { readFile, stat } from 'node:fs/promises';
+import { expectAccessible } from './axe.mjs';
 import { installFakeBridge } from './fakeBridge.mjs';
 import { background, calls, dist, emit, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, SIGNED_OUT, test, theme } from './harness.mjs';
 
@@ -72,9 +73,11 @@ test('sign-in screen: start, wait, decline', async ({ browser, url }) => {
   await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();
   assert.equal(await theme(page), 'light');
   await page.screenshot({ path: `${results}/sign-in-light.png` });
+  await expectAccessible(page, 'sign-in');
 
   await page.getByRole('button', { name: 'Sign in with browser' }).click();
   await page.getByRole('heading', { name: 'Waiting for your browser…' }).waitFor();
+  await expectAccessible(page, 'sign-in, waiting for the browser');
   assert.ok((await calls(page)).some((c) => c.cmd === 'start_sign_in'));
 
   await emit(page, 'auth:error', 'Sign-in was declined in the browser.');
@@ -96,6 +99,7 @@ test('signed-in frame: rail, menu, theme switch, settings (light and dark screen
   await rail.getByRole('button', { name: 'Technology' }).waitFor();
   const logo = page.getByAltText('Tavlo');
   assert.ok(await logo.evaluate((img) => img.complete && img.naturalWidth === 420), 'wordmark image loads');
+  await expectAccessible(page, 'home with projects');
 
   await rail.getByRole('button', { name: /Acme Corporation/ }).first().click();
   await page.getByRole('navigation', { name: 'Breadcrumb' }).getByText('Acme Corporation').waitFor();
@@ -103,6 +107,7 @@ test('signed-in frame: rail, menu, theme switch, settings (light and dark screen
   await page.getByRole('button', { name: /Ada Lovelace/ }).click();
   await page.getByRole('menu', { name: 'Account' }).waitFor();
   await page.screenshot({ path: `${results}/frame-light.png` });
+  await expectAccessible(page, 'user menu');
 
   await page.getByRole('menuitemradio', { name: 'Dark' }).click();
   assert.equal(await theme(page), 'dark');
@@ -117,6 +122,7 @@ test('signed-in frame: rail, menu, theme switch, settings (light and dark screen
   await page.getByRole('button', { name: 'Check session (whoami)' }).click();
   await page.getByText('read + write').waitFor();
   await page.screenshot({ path: `${results}/settings-dark.png` });
+  await expectAccessible(page, 'settings');
 
   await page.getByRole('button', { name: /Ada Lovelace/ }).click();
   await page.getByRole('menuitemradio', { name: 'Light' }).click();

@@ -47,6 +47,20 @@ export const EMPTY_WORKSPACE_ANSWERS = {
   notes_list: { value: { notes: [] } },
 };
 
+// A project chat's history: a question and its cited answer.
+export const CHAT_TURNS = [
+  { cuid: 't1', role: 'user', content: 'How fast is Northwind growing?', createdAt: '2026-12-12T10:00:00Z', citations: [] },
+  {
+    cuid: 't2',
+    role: 'assistant',
+    content: 'Revenue grew **11%** year on year in Q3, helped by the new cold-chain hub in Malmö.',
+    createdAt: '2026-12-12T10:00:09Z',
+    citations: [{ documentCuid: 'doc-q3', title: 'Interim report Q3 2026', citedText: 'Net sales increased by 11% to SEK 2.1bn.' }],
+    recommendedProducts: [],
+    suggestedDocument: null,
+  },
+];
+
 export const tests = [];
 export const test = (name, fn) => tests.push({ name, fn });
 

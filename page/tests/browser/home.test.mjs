@@ -6,6 +6,7 @@ import { join } from 'node:path';
 import { build } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { expectAccessible } from './axe.mjs';
 import { calls, openPage, pageRoot, requireWebKit, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 import { installFakeBridge } from './fakeBridge.mjs';
 import { serveStatic } from './server.mjs';
@@ -58,20 +59,25 @@ test('home: pinned projects and notes, view, edit, delete (light and dark screen
     assert.deepEqual(cards.map((t) => t.split('\n')[0]), ['Northwind Logistics', 'Helio Grid Storage', PROJECTS[2].name]);
     await page.locator('[data-slot=pinned-project-card]').first().hover();
     await page.screenshot({ path: `${results}/home-${colorScheme}.png` });
+    if (colorScheme === 'light') await expectAccessible(page, 'home with pinned projects and notes');
 
     await page.getByText('Ask IR about the Malmö hub', { exact: false }).click();
     const view = page.getByRole('dialog');
     await view.getByText('“Revenue grew 11% year on year, helped by the new cold-chain hub in Malmö.”').waitFor();
     await page.screenshot({ path: `${results}/home-note-${colorScheme}.png` });
+    if (colorScheme === 'light') await expectAccessible(page, 'note dialog');
     await view.getByRole('button', { name: 'Edit' }).click();
     const edit = page.getByRole('dialog');
     await edit.getByText('Edit Note').waitFor();
+    if (colorScheme === 'light') await expectAccessible(page, 'note editor');
     await edit.getByRole('textbox').fill('  Edited.\n');
     await edit.getByRole('button', { name: 'Save' }).click();
     await edit.waitFor({ state: 'detached' });
     await page.getByText('Edited.', { exact: true }).waitFor();
 
     await page.getByRole('button', { name: 'Delete note' }).nth(2).click();
+    await page.getByRole('alertdialog').waitFor();
+    if (colorScheme === 'light') await expectAccessible(page, 'note removal confirmation');
     await page.getByRole('alertdialog').getByRole('button', { name: 'Delete' }).click();
     await page.getByText('Fjord Freight is the cleanest comparable.').waitFor({ state: 'detached' });
     const sent = await calls(page);
@@ -97,6 +103,7 @@ test('home: welcome without projects (light and dark screenshots)', async ({ bro
     });
     await page.getByText('Welcome, Ada Lovelace').waitFor();
     await page.screenshot({ path: `${results}/home-welcome-${colorScheme}.png` });
+    if (colorScheme === 'light') await expectAccessible(page, 'home without projects');
     await page.getByRole('button', { name: 'Start First Project' }).click();
     await page.getByRole('navigation', { name: 'Breadcrumb' }).getByText('Add Project').waitFor();
     assert.ok(!(await calls(page)).some((c) => c.cmd === 'notes_list'));
@@ -124,6 +131,7 @@ test('daily brief: day groups, desks, mark-read once, hostile body (light and da
     await page.getByText('No full story for this item.').waitFor();
     await page.locator('main').evaluate((main) => main.scrollTo(0, 0));
     await page.screenshot({ path: `${results}/brief-${colorScheme}.png` });
+    if (colorScheme === 'light') await expectAccessible(page, 'daily brief');
     await page.getByText('No full story for this item.').scrollIntoViewIfNeeded();
     await page.screenshot({ path: `${results}/brief-lower-${colorScheme}.png` });
 
@@ -228,11 +236,26 @@ test('note capture: a selection becomes a note through the floating button and t
     await dialog.getByRole('button', { name: 'Save Note' }).click();
     await dialog.waitFor({ state: 'detached' });
 
+    // By keyboard alone: the region is a tab stop and its menu opens on Shift+F10, with no selection.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.noteSource), 'chat');
+    await page.keyboard.press('Shift+F10');
+    await page.getByRole('menuitem', { name: 'New Note' }).waitFor();
+    await page.keyboard.press('Enter');
+    assert.equal(await dialog.getByRole('textbox').inputValue(), '');
+    await page.keyboard.type('Typed by keyboard');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'Save Note');
+    await page.keyboard.press('Enter');
+    await dialog.waitFor({ state: 'detached' });
+
     const notes = (await calls(page)).filter((c) => c.cmd === 'note_create').map((c) => c.args);
     assert.deepEqual(notes, [
       { projectUuid: 'p1', body: 'Ask about the Malmö hub.', source: 'chat', sourceLabel: 'Northwind Logistics', selectedText: selected },
       { projectUuid: 'p1', body: own, source: 'document', sourceLabel: null, selectedText: own },
       { projectUuid: 'p1', body: 'Written from scratch', source: 'chat', sourceLabel: 'Northwind Logistics', selectedText: null },
+      { projectUuid: 'p1', body: 'Typed by keyboard', source: 'chat', sourceLabel: 'Northwind Logistics', selectedText: null },
     ]);
     assert.deepEqual(errors, []);
     await context.close();

@@ -1,5 +1,6 @@
 // Projects: the list, a whole intake (interview, live resolution, candidates, company card) ending in a
 // created project, the research brief card, the header tools with monitors, and removal from the rail.
+import { expectAccessible } from './axe.mjs';
 import assert from 'node:assert/strict';
 import { calls, emit, EMPTY_WORKSPACE_ANSWERS, openPage, results, setAnswer, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 
@@ -102,6 +103,7 @@ const shoot = async (page, name) => {
   await settle(page);
   await page.screenshot({ path: `${results}/projects-${name}-dark.png` });
   await light(page);
+  await expectAccessible(page, `projects: ${name}`);
 };
 const openProjects = (page) => page.getByRole('navigation', { name: 'Primary' }).waitFor();
 
@@ -124,6 +126,7 @@ test('projects list: newest first, meta lines, removal without reload, empty sta
   await setAnswer(page, 'projects_remove', { error: 'request failed: offline' });
   await page.getByRole('button', { name: 'Remove Helio Grid Storage' }).click();
   await page.getByText('request failed: offline').waitFor();
+  await expectAccessible(page, 'projects: failed removal');
   assert.equal(await page.locator('.wl-row').count(), 3);
   await setAnswer(page, 'projects_remove', { value: null });
   await page.getByRole('button', { name: 'Remove Helio Grid Storage' }).click();
@@ -272,6 +275,7 @@ test('research brief card: edit, add agents, failed start returns to buttons, st
   await page.getByRole('button', { name: 'Add agents' }).click();
   const dialog = page.getByRole('dialog', { name: 'Add agents' });
   await dialog.getByText('Patent scan').waitFor();
+  await expectAccessible(page, 'add agents dialog');
   assert.equal(await dialog.getByText('Insider notes').count(), 0);
   await dialog.getByRole('checkbox', { name: /Patent scan/ }).click();
   await dialog.getByRole('button', { name: 'Add 1' }).click();
@@ -291,6 +295,8 @@ test('research brief card: edit, add agents, failed start returns to buttons, st
   assert.equal(create.openingRecommendation, null);
 
   await page.getByRole('button', { name: 'Start over' }).click();
+  await page.getByRole('alertdialog', { name: 'Start over?' }).waitFor();
+  await expectAccessible(page, 'start over confirmation');
   await page.getByRole('alertdialog', { name: 'Start over?' }).getByRole('button', { name: 'Start over' }).click();
   await page.getByText('Let’s set up your research project').waitFor();
   await composer.fill('Again');
@@ -352,6 +358,8 @@ test('header tools: monitors with cache and icons, details drawer, removal from 
   await rail.getByRole('button', { name: 'Helio Grid Storage options' }).click();
   await page.getByRole('menuitem', { name: 'Delete' }).click();
   const confirm = page.getByRole('alertdialog', { name: 'Remove Helio Grid Storage?' });
+  await confirm.waitFor();
+  await expectAccessible(page, 'project removal confirmation from the rail');
   await confirm.getByRole('button', { name: 'Remove project' }).click();
   await confirm.waitFor({ state: 'detached' });
   const pins = () => page.evaluate(() => JSON.parse(localStorage.getItem('tavlo.rail.pinnedProjects')));

@@ -1,6 +1,7 @@
 // Research through the frame: a project's research panel, the catalogue, a run with a selection gate,
 // the comparable review and its confirmation, then a finished report with a citation's preview
 // (light and dark screenshots).
+import { expectAccessible } from './axe.mjs';
 import assert from 'node:assert/strict';
 import { calls, EMPTY_WORKSPACE_ANSWERS, openPage, results, setAnswer, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 
@@ -152,6 +153,7 @@ test('research: catalogue → run → gate → review → confirm → report wit
   await catalogue.waitFor();
   await catalogue.getByText('Already run').waitFor();
   await page.screenshot({ path: `${results}/research-catalogue-light.png` });
+  await expectAccessible(page, 'catalogue dialog');
   await catalogue.getByRole('tab', { name: /Analysts/ }).click();
   await catalogue.getByText('Coming soon').waitFor();
   await catalogue.getByRole('button', { name: /^Peer comparison/ }).click();
@@ -164,9 +166,11 @@ test('research: catalogue → run → gate → review → confirm → report wit
   assert.equal(await start.isDisabled(), true, 'a required answer is missing');
   await run.getByLabel('Market').fill('Nordic third-party logistics');
   await page.screenshot({ path: `${results}/research-run-light.png` });
+  await expectAccessible(page, 'run dialog');
   await setAnswer(page, 'project_reports', { value: { items: [PROFILE_ITEM, PEERS_RUNNING] } });
   await start.click();
   await page.getByRole('dialog', { name: 'Building the comparable set…' }).waitFor();
+  await expectAccessible(page, 'comparable set being built');
   const sent = await calls(page);
   assert.deepEqual(sent.find((c) => c.cmd === 'project_product_add').args, {
     projectUuid: 'p1',
@@ -186,10 +190,12 @@ test('research: catalogue → run → gate → review → confirm → report wit
   await review.getByLabel('Website').press('Enter');
   await review.getByText('Finnish postal and logistics group.').waitFor();
   await page.screenshot({ path: `${results}/research-review-light.png` });
+  await expectAccessible(page, 'comparable review');
   await review.getByRole('button', { name: 'Continue' }).click();
 
   const confirm = page.getByRole('dialog', { name: 'Ready to run' });
   await confirm.getByText('3 companies').waitFor();
+  await expectAccessible(page, 'run confirmation');
   await setAnswer(page, 'project_reports', { value: { items: [PROFILE_ITEM, PEERS_CONFIRMED] } });
   const before = await reportCalls(page);
   await confirm.getByRole('button', { name: 'Run 3 Agents' }).click();
@@ -206,11 +212,12 @@ test('research: catalogue → run → gate → review → confirm → report wit
   await panel.getByRole('button', { name: 'Fjord Freight ASA', exact: true }).waitFor();
   assert.equal(await panel.getByRole('button', { name: 'Baltic Cold Chain Oy', exact: true }).isDisabled(), true, 'a running company does not open');
   await panel.screenshot({ path: `${results}/research-panel-light.png` });
+  await expectAccessible(page, 'research panel with the comparable set');
   await panel.getByRole('button', { name: 'Collapse the comparable set' }).click();
   await setAnswer(page, 'project_report', { value: PROFILE_REPORT });
 
   // the finished report, and a citation's preview
-  await panel.locator('[role=button][title="Company profile"]').click();
+  await panel.getByRole('button', { name: 'Company profile', exact: true }).click();
   const reader = page.getByRole('tabpanel', { name: 'Summary' });
   await reader.getByText('Revenue grew 11% year on year', { exact: false }).waitFor();
   await reader.locator('a[data-label="Annual report 2025"]').click();
@@ -219,6 +226,7 @@ test('research: catalogue → run → gate → review → confirm → report wit
   await preview.getByText(PREVIEW.description).waitFor();
   assert.equal(await preview.getByText('northwind.example').count(), 1, 'the host shows without www.');
   await page.screenshot({ path: `${results}/research-report-light.png` });
+  await expectAccessible(page, 'report reader with a link preview');
 
   // a company-database citation explains itself and fetches nothing
   await page.keyboard.press('Escape');
@@ -228,6 +236,18 @@ test('research: catalogue → run → gate → review → confirm → report wit
   assert.equal((await calls(page)).filter((c) => c.cmd === 'link_preview').length, previewsBefore);
   await preview.getByRole('button', { name: 'Show the entity record' }).click();
   await page.getByText('Entity record').waitFor();
+  await expectAccessible(page, 'entity record');
+  await page.keyboard.press('Escape');
+  for (const tab of ['Research', 'Audit', 'Summary']) {
+    await page.getByRole('tab', { name: tab }).click();
+    await page.getByRole('tabpanel', { name: tab }).waitFor();
+    await expectAccessible(page, `report reader: ${tab}`);
+  }
+  await panel.getByRole('button', { name: 'Remove Company profile' }).click();
+  await page.getByRole('alertdialog', { name: 'Remove this research?' }).waitFor();
+  await expectAccessible(page, 'research removal confirmation');
+  await page.keyboard.press('Escape');
+  await page.getByRole('alertdialog').waitFor({ state: 'detached' });
 
   // dark
   await switchTheme(page, 'Dark');

@@ -1,4 +1,5 @@
 // The update card over the signed-in frame: offered, downloading with progress, failed.
+import { expectAccessible } from './axe.mjs';
 import assert from 'node:assert/strict';
 import { calls, emit, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, test } from './harness.mjs';
 
@@ -28,6 +29,7 @@ for (const colorScheme of ['light', 'dark']) {
     assert.equal(Math.round(800 - (box.y + box.height)), 16, '1 rem from the bottom edge');
     assert.equal(Math.round(box.width), 320, '20 rem wide');
     await page.screenshot({ path: `${results}/updates-available-${colorScheme}.png` });
+    if (colorScheme === 'light') await expectAccessible(page, 'update card');
 
     await card.getByRole('button', { name: 'Update & Restart' }).click();
     await card.getByText('Downloading update…').waitFor();
@@ -39,6 +41,7 @@ for (const colorScheme of ['light', 'dark']) {
     await card.getByText('42%').waitFor();
     assert.equal(await card.getByRole('button').count(), 0, 'no way to hide or cancel while downloading');
     await page.screenshot({ path: `${results}/updates-downloading-${colorScheme}.png` });
+    if (colorScheme === 'light') await expectAccessible(page, 'update card downloading');
 
     await emit(page, 'channel:message', { id, index: 2, message: { event: 'Finished' } });
     await card.getByText('Installing — restarting…').waitFor();
@@ -59,6 +62,7 @@ for (const colorScheme of ['light', 'dark']) {
     const box = await card.boundingBox();
     assert.equal(Math.round(box.width), 320, 'the long error wraps inside the card');
     await page.screenshot({ path: `${results}/updates-failed-${colorScheme}.png` });
+    if (colorScheme === 'light') await expectAccessible(page, 'update card failed');
     await card.getByRole('button', { name: 'Dismiss' }).click();
     await card.waitFor({ state: 'detached' });
     assert.deepEqual(errors, []);

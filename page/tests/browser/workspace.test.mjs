@@ -1,9 +1,10 @@
 // The project workspace in a real engine: the message scroller's anchoring, spacer and prepend rules,
 // the streamed chat with one send for the whole page, and screenshots of the chat, the uploads panel
 // mid-upload, the documents panel and a written document (light and dark).
+import { expectAccessible } from './axe.mjs';
 import assert from 'node:assert/strict';
 import { installFakeBridge } from './fakeBridge.mjs';
-import { calls, emit, openPage, release, requireWebKit, results, test } from './harness.mjs';
+import { calls, CHAT_TURNS, emit, openPage, release, requireWebKit, results, test } from './harness.mjs';
 import { slowChatAnswers, slowReloadScenario } from './workspace-page/chatScenarios.mjs';
 import { anchoringScenario, prependScenario, syntheticWheelUp } from './workspace-page/scrollerScenarios.mjs';
 import { withWorkspacePage } from './workspace-page/serve.mjs';
@@ -24,18 +25,6 @@ const emitSeries = (page, events, gapMs) =>
 
 // ---- sample answers -------------------------------------------------------------------------
 
-const TURNS = [
-  { cuid: 't1', role: 'user', content: 'How fast is Northwind growing?', createdAt: '2026-12-12T10:00:00Z', citations: [] },
-  {
-    cuid: 't2',
-    role: 'assistant',
-    content: 'Revenue grew **11%** year on year in Q3, helped by the new cold-chain hub in Malmö.',
-    createdAt: '2026-12-12T10:00:09Z',
-    citations: [{ documentCuid: 'doc-q3', title: 'Interim report Q3 2026', citedText: 'Net sales increased by 11% to SEK 2.1bn.' }],
-    recommendedProducts: [],
-    suggestedDocument: null,
-  },
-];
 
 const ANSWER_TEXT =
   'Margins held up well. The **EBIT margin** was 6.4% in the quarter, flat on last year despite the opening costs of the Malmö hub.\n\n- Net sales: SEK 2.1bn (+11%)\n- Cold-chain share of sales: 18%\n- Guidance for 2027: *unchanged*';
@@ -95,7 +84,7 @@ const ARTIFACTS = [
 
 function answers() {
   return {
-    project_chat_history: { value: { turns: TURNS } },
+    project_chat_history: { value: { turns: CHAT_TURNS } },
     project_products: { value: { products: [] } },
     project_reports: { value: { items: [{ uuid: 'r1', sku: 'company-profile', name: 'Company profile', status: 'complete' }] } },
     documents_list: { value: { documents: DOCUMENTS } },
@@ -200,7 +189,7 @@ for (const scheme of ['light', 'dark']) {
     withWorkspacePage(async (url) => {
       const { page, context, errors } = await openWorkspace(browser, url, scheme, {
         project_chat: { value: { turn: ANSWER_TURN }, held: true },
-        project_chat_history: { sequence: [{ value: { turns: TURNS } }, { value: { turns: [...TURNS, USER_TURN, ANSWER_TURN] } }] },
+        project_chat_history: { sequence: [{ value: { turns: CHAT_TURNS } }, { value: { turns: [...CHAT_TURNS, USER_TURN, ANSWER_TURN] } }] },
       });
       const composer = page.getByRole('textbox', { name: 'Message' });
       await composer.fill('  Did margins hold up?  ');
@@ -209,11 +198,13 @@ for (const scheme of ['light', 'dark']) {
       await streamAnswer(page, { screenshot: `${results}/workspace-chat-streaming-${scheme}.png` });
       await release(page, 'project_chat');
       await page.getByRole('button', { name: 'Configure Agent' }).waitFor();
+      if (scheme === 'light') await expectAccessible(page, 'workspace with a streamed answer');
       const sent = (await calls(page)).find((c) => c.cmd === 'project_chat');
       assert.deepEqual(sent.args, { projectUuid: 'p1', message: 'Did margins hold up?' });
       // Two passages of one document make one chip with a count; a hostile title stays text.
       await page.getByRole('button', { name: /Interim report Q3 2026 2/ }).last().click();
       await page.getByText('2 passages').waitFor();
+      if (scheme === 'light') await expectAccessible(page, 'chat answer with its sources popover');
       assert.equal(await page.getByText('Company profile <Northwind>').count(), 1);
       await page.screenshot({ path: `${results}/workspace-chat-${scheme}.png` });
       assert.deepEqual(errors, []);
@@ -306,12 +297,21 @@ for (const scheme of ['light', 'dark']) {
       await page.getByText('Uploading notes.txt (2/3)').waitFor();
       await page.getByText('Written, with gaps').waitFor();
       await page.screenshot({ path: `${results}/workspace-uploads-${scheme}.png` });
+      if (scheme === 'light') await expectAccessible(page, 'uploads mid-upload');
+      if (scheme === 'light') {
+        await page.getByRole('button', { name: 'Remove board-minutes.docx' }).click();
+        await page.getByRole('alertdialog', { name: 'Remove this document?' }).waitFor();
+        await expectAccessible(page, 'document removal confirmation');
+        await page.keyboard.press('Escape');
+        await page.getByRole('alertdialog').waitFor({ state: 'detached' });
+      }
 
       // The documents panel with a row's actions showing, and what a document was asked to cover.
       await page.getByText('One-pager for the credit committee').hover();
       await page.getByRole('button', { name: 'What "One-pager for the credit committee" was asked to cover' }).click();
       await page.getByText('Whether to build a position before the capital markets day.').waitFor();
       await page.screenshot({ path: `${results}/workspace-documents-${scheme}.png` });
+      if (scheme === 'light') await expectAccessible(page, 'documents panel with a document brief');
       await page.keyboard.press('Escape');
 
       // The written document: open it, write it, and show the stream.
@@ -333,6 +333,7 @@ for (const scheme of ['light', 'dark']) {
       assert.equal(await page.locator('[data-slot=section-source-chips]').first().locator('span').count(), 1);
       await page.getByText('This section could not be written.').waitFor();
       await page.screenshot({ path: `${results}/workspace-artifact-${scheme}.png` });
+      if (scheme === 'light') await expectAccessible(page, 'a written document');
       const generate = (await calls(page)).find((c) => c.cmd === 'artifact_generate');
       assert.deepEqual(generate.args, { projectUuid: 'p1', cuid: 'art-1' });
       assert.deepEqual(errors, []);

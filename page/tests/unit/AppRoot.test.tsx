@@ -174,6 +174,23 @@ describe('loads while signed in', () => {
 });
 
 describe('frame', () => {
+  it('has a banner, the rail as navigation, the content as main, and one first-level heading per view', async () => {
+    signedInBridge();
+    render(<AppRoot />);
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
+    const banner = screen.getByRole('banner');
+    expect(within(banner).getByRole('button', { name: 'Collapse sidebar' })).toBeTruthy();
+    expect(within(banner).getByRole('navigation', { name: 'Breadcrumb' })).toBeTruthy();
+    expect(screen.getByRole('navigation', { name: 'Primary' })).toBeTruthy();
+    const main = screen.getByRole('main');
+    const heading = () => within(main).getAllByRole('heading', { level: 1 }).map((h) => h.textContent);
+    expect(heading()).toEqual(['Home']);
+    fireEvent.click(screen.getByRole('button', { name: 'Add project' }));
+    expect(heading()).toEqual(['Add Project']);
+    fireEvent.click(screen.getByRole('button', { name: /^Acme Corp\s*ACME$/ }));
+    expect(heading()).toEqual(['Acme Corp']);
+  });
+
   it('checks the session in settings, sharing the busy flag with sign-out', async () => {
     const bridge = signedInBridge();
     const who = deferred();

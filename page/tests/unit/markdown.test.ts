@@ -110,6 +110,12 @@ describe('renderMarkdown', () => {
     expect(html).toContain('href="https://a.test"');
   });
 
+  it('marks images without a text as decoration and keeps the text of those that have one', () => {
+    const html = renderMarkdown('![](https://a.test/chart.png) ![Revenue by quarter](https://a.test/q.png) <img src="x.png">');
+    const images = Array.from(new DOMParser().parseFromString(html, 'text/html').images);
+    expect(images.map((image) => image.getAttribute('alt'))).toEqual(['', 'Revenue by quarter', '']);
+  });
+
   it('gives an empty string for an empty text', () => {
     expect(renderMarkdown('')).toBe('');
   });

@@ -1,6 +1,7 @@
 import { useContext, useRef, type ReactNode } from 'react';
 import { StickyNoteIcon } from 'lucide-react';
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../ui/context-menu';
+import { cn } from '../utils';
 import { NoteCaptureContext } from './NoteCaptureContext';
 import type { NoteSource } from './noteSources';
 
@@ -36,8 +37,10 @@ export function NotableRegion({ source, label, projectUuid, className, children 
   return (
     <ContextMenu modal={false}>
       <ContextMenuTrigger asChild>
+        {/* A tab stop, so the menu key or Shift+F10 opens the menu without a pointer. */}
         <div
-          className={className}
+          tabIndex={0}
+          className={cn('rounded-sm focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-ring', className)}
           data-note-source={source}
           data-note-label={label ?? undefined}
           data-note-project={projectUuid ?? undefined}

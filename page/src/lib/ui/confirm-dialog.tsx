@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useRef, type ReactNode } from 'react';
 import {
   AlertDialog,
   AlertDialogAction,
@@ -31,6 +31,12 @@ export interface ConfirmDialogProps {
   tone?: 'destructive' | 'default';
   /** What the action concerns, shown under the description. */
   children?: ReactNode;
+  /**
+   * Where the focus goes when the dialog closes after its action (a list after a removal, the
+   * composer after starting over); otherwise, and without this, it returns to the control that
+   * opened the dialog.
+   */
+  focusAfterClose?: () => HTMLElement | null | undefined;
 }
 
 /** The one question before an action that cannot simply be taken back: what happens, keep or go ahead. */
@@ -47,11 +53,27 @@ export function ConfirmDialog({
   error,
   tone = 'destructive',
   children,
+  focusAfterClose,
 }: ConfirmDialogProps) {
   const waits = busy !== undefined;
+  const opener = useRef<HTMLElement | null>(null);
+  const confirmed = useRef(false);
   return (
     <AlertDialog open={open} onOpenChange={(next) => !next && !busy && onCancel()}>
-      <AlertDialogContent>
+      <AlertDialogContent
+        onOpenAutoFocus={() => {
+          opener.current = document.activeElement as HTMLElement | null;
+          confirmed.current = false;
+        }}
+        onCloseAutoFocus={(event) => {
+          // The dialog has no trigger of its own for the primitive to return to.
+          const back = opener.current?.isConnected && !(opener.current as HTMLButtonElement).disabled ? opener.current : null;
+          const target = (confirmed.current && focusAfterClose?.()) || back || focusAfterClose?.();
+          if (!target) return;
+          event.preventDefault();
+          target.focus();
+        }}
+      >
         <AlertDialogHeader>
           <AlertDialogTitle className="break-words">{title}</AlertDialogTitle>
           <AlertDialogDescription>{description}</AlertDialogDescription>
@@ -65,6 +87,7 @@ export function ConfirmDialog({
             disabled={busy}
             onClick={(event) => {
               if (waits) event.preventDefault();
+              confirmed.current = true;
               onConfirm();
             }}
           >

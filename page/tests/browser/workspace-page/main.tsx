@@ -139,7 +139,7 @@ function WorkspacePage() {
   return (
     <div style={{ height: '100vh', display: 'flex', flexDirection: 'column' }}>
       <header className="border-b text-sm font-semibold" style={{ display: 'flex', alignItems: 'center', height: 44, padding: '0 20px' }}>
-        {PROJECTS[index].name}
+        <h1 style={{ font: 'inherit', margin: 0 }}>{PROJECTS[index].name}</h1>
       </header>
       {/* The frame's content column, as the app's root lays it out. */}
       <main className="content" style={{ flex: 1 }}>

@@ -8,7 +8,7 @@ describe('renderBriefBody', () => {
     );
     expect(html).toContain('<strong>rose</strong>');
     expect(html).not.toMatch(/script|onerror|onclick|style=|owned/);
-    expect(html).toContain('<img src="x.png">');
+    expect(html).toContain('<img src="x.png" alt="">');
   });
 
   it('converts with the default options: tables, no break for a single line end, no citation marking', () => {

@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { IntakeConversation } from '../../../src/projects/IntakeConversation';
 import { deferred, installFakeBridge } from '../../support/fakeBridge';
 
@@ -137,5 +138,41 @@ describe('company resolution', () => {
     await waitFor(() => expect(bridge.calls.filter((c) => c.cmd === 'resolve_entity')).toHaveLength(2));
     expect(bridge.calls.filter((c) => c.cmd === 'resolve_entity')[1].args).toMatchObject({ input: 'northwind.se', answer: null });
     expect(await screen.findAllByRole('button', { name: 'Add “northwind.se” as typed' })).toHaveLength(2);
+  });
+});
+
+describe('starting over by keyboard', () => {
+  const TOPIC_PLAN = {
+    ...COMPANY_PLAN,
+    subjectKind: 'topic',
+    subjectName: 'Battery recycling',
+    subjectDomain: null,
+    projectTitle: 'Battery recycling in Europe',
+  };
+
+  it('keeps the focus on "Start over" when kept going, and puts it in the composer once started over', async () => {
+    const user = userEvent.setup();
+    installFakeBridge().on('project_interview', TOPIC_PLAN);
+    render(<IntakeConversation onCreate={vi.fn()} busy={false} error={null} />);
+    say('European battery recycling');
+    const startOver = await screen.findByRole('button', { name: 'Start over' });
+    const composer = screen.getByRole('textbox', { name: 'Message' });
+    await waitFor(() => expect(document.activeElement).toBe(composer)); // the answered turn hands it back
+
+    startOver.focus();
+    await user.keyboard('{Enter}');
+    await screen.findByRole('alertdialog', { name: 'Start over?' });
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Keep going' })));
+    await user.keyboard('{Escape}');
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    await waitFor(() => expect(document.activeElement).toBe(startOver));
+
+    await user.keyboard('{Enter}');
+    await screen.findByRole('alertdialog', { name: 'Start over?' });
+    await user.tab();
+    await waitFor(() => expect(document.activeElement).toBe(within(screen.getByRole('alertdialog')).getByRole('button', { name: 'Start over' })));
+    await user.keyboard('{Enter}');
+    await waitFor(() => expect(screen.queryByRole('alertdialog')).toBeNull());
+    await waitFor(() => expect(document.activeElement).toBe(composer));
   });
 });

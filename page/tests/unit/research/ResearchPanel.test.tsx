@@ -1,4 +1,5 @@
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { sendPageEvent } from '../../../src/lib/pageEvents';
 import type { ReportItem } from '../../../src/lib/researchRecords';
@@ -28,7 +29,7 @@ function renderPanel(overrides: Partial<Parameters<typeof ResearchPanel>[0]> = {
   return { props, ...render(<ResearchPanel {...props} />) };
 }
 
-const rowNames = () => screen.queryAllByRole('listitem').map((li) => li.querySelector('span')?.textContent);
+const rowNames = () => screen.queryAllByRole('listitem').map((li) => li.querySelector('[data-slot=report-row-open], span')?.textContent);
 
 describe('the list', () => {
   it('shows the cached rows at once and keeps them when the reload fails', async () => {
@@ -172,5 +173,26 @@ describe('run requests', () => {
     act(() => sendPageEvent('project:run-requested', { projectUuid: 'p1', sku: 'profile', name: 'Company profile', focus: 'Margins' }));
     const dialog = await screen.findByRole('dialog', { name: 'Run Company profile?' });
     await waitFor(() => expect((within(dialog).getByLabelText(/Focus/) as HTMLTextAreaElement).value).toBe('Margins'));
+  });
+});
+
+describe('rows by keyboard and pointer', () => {
+  it('opens a row from its name by Enter or a press anywhere on it, never from its tools', async () => {
+    const user = userEvent.setup();
+    installFakeBridge().on('project_reports', { items: [profile] });
+    const { props } = renderPanel();
+    const name = await screen.findByRole('button', { name: 'Company profile' });
+    name.focus();
+    await user.keyboard('{Enter}');
+    expect(props.onOpenReport).toHaveBeenCalledTimes(1);
+
+    await user.click(name.closest('[data-status]')!);
+    expect(props.onOpenReport).toHaveBeenCalledTimes(2);
+
+    await user.click(screen.getByRole('button', { name: 'Remove Company profile' }));
+    await screen.findByRole('alertdialog', { name: 'Remove this research?' });
+    expect(props.onOpenReport).toHaveBeenCalledTimes(2);
+    // No control holds another: the name's button is the row's only handle.
+    expect(name.closest('[data-status]')!.getAttribute('role')).toBeNull();
   });
 });

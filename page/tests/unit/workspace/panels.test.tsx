@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { UPLOADS_NOTICE, UploadsPanel } from '../../../src/workspace/UploadsPanel';
 import { DocumentsPanel } from '../../../src/workspace/DocumentsPanel';
 import { DocumentSummaryView } from '../../../src/workspace/DocumentSummaryView';
@@ -98,6 +99,25 @@ describe('UploadsPanel', () => {
     fireEvent.click(await screen.findByRole('button', { name: 'Remove document' }));
     await screen.findByText('Could not remove q3.pdf: /v1/documents/remove returned 500 Internal Server Error: {}');
     expect(bridge.commands()).toContain('documents_remove');
+  });
+
+  it('removes a document by keyboard and leaves the focus on the list, not on the page', async () => {
+    const user = userEvent.setup();
+    let documents = [READY];
+    installFakeBridge()
+      .on('documents_list', () => ({ documents }))
+      .on('documents_remove', () => {
+        documents = [];
+        return null;
+      });
+    render(<UploadsPanel projectUuid="p1" selectedCuid={null} onSelect={() => undefined} />);
+    (await screen.findByRole('button', { name: 'Remove q3.pdf' })).focus();
+    await user.keyboard('{Enter}');
+    await screen.findByRole('alertdialog', { name: 'Remove this document?' });
+    await user.tab();
+    await user.keyboard('{Enter}');
+    await waitFor(() => expect(screen.queryByRole('button', { name: 'Remove q3.pdf' })).toBeNull());
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByLabelText('Uploads', { selector: '[tabindex="0"]' })));
   });
 });
 
