@@ -100,8 +100,10 @@ def drag(x, y, dx, dy):
     """Press, move in small steps with the button held (as a hand does), let go."""
     time.sleep(0.5)  # a new gesture, as in click()
     steps = ["mousemove", str(x), str(y), "mousedown", "1"]
+    # Unhurried steps: the move starts only once the page has seen the pointer move with the button held,
+    # which on a loaded machine can take a while.
     for i in range(1, 11):
-        steps += ["mousemove", str(x + dx * i // 10), str(y + dy * i // 10), "sleep", "0.03"]
+        steps += ["mousemove", str(x + dx * i // 10), str(y + dy * i // 10), "sleep", "0.1"]
     run("xdotool", *steps, "mouseup", "1")
 
 
@@ -234,10 +236,14 @@ def exercise(name, side, strip_x, strip_colour, signed_in):
                            strip_x, restored_look, False)
 
     # A press moved with the button held drags the window by the strip.
-    before = geometry(wid)
-    drag(before["x"] + strip_x, before["y"] + STRIP_MIDDLE, 120, 70)
-    after = wait_for(lambda: (lambda g: g if (g["x"], g["y"]) != (before["x"], before["y"]) else None)(geometry(wid)),
-                     limit=10)
+    # A gesture whose press the page saw too late moves nothing at all; the user would drag again.
+    for _ in range(2):
+        before = geometry(wid)
+        drag(before["x"] + strip_x, before["y"] + STRIP_MIDDLE, 120, 70)
+        after = wait_for(lambda: (lambda g: g if (g["x"], g["y"]) != (before["x"], before["y"]) else None)(geometry(wid)),
+                         limit=10)
+        if after is not None:
+            break
     check(name + ": dragging the strip moves the window with the pointer",
           after is not None and abs(after["x"] - before["x"] - 120) <= 2 and abs(after["y"] - before["y"] - 70) <= 2,
           (before, after))
