@@ -1,6 +1,6 @@
 import { PanelLeftIcon } from 'lucide-react';
 import { Button } from '../lib/ui/button';
-import { onDragRegionMouseDown } from './dragRegion';
+import { onDragRegionMouseDown, onDragRegionPointerDown } from './dragRegion';
 
 interface TitleBarProps {
   railOpen: boolean;
@@ -14,7 +14,8 @@ export function TitleBar({ railOpen, onToggleRail }: TitleBarProps) {
     <div
       data-tavlo-drag-region
       onMouseDown={onDragRegionMouseDown}
-      className="col-span-2 flex items-center bg-rail text-rail-foreground select-none"
+      onPointerDown={onDragRegionPointerDown}
+      className="col-span-2 flex touch-none items-center bg-rail text-rail-foreground select-none"
     >
       <div className="w-traffic-lights shrink-0 self-stretch" data-tavlo-drag-region />
       <Button

@@ -1,6 +1,6 @@
 // Moving the window by the page's own title strip; also drawn by the sign-in screen, so it stays
 // free of the UI kit.
-import type { MouseEvent } from 'react';
+import type { MouseEvent, PointerEvent } from 'react';
 import { startWindowDragging, toggleWindowMaximize } from '../lib/plugins';
 
 // How far the pointer moves with the button held before the press becomes a window drag. Asking
@@ -21,21 +21,61 @@ export function onDragRegionMouseDown(event: MouseEvent<HTMLElement>) {
     toggleWindowMaximize().catch(() => undefined);
     return;
   }
-  const startX = event.clientX;
-  const startY = event.clientY;
+  dragOnceMoved(event.clientX, event.clientY, 'mousemove', 'mouseup', {
+    ours: () => true,
+    held: (move) => (move.buttons & 1) !== 0,
+  });
+}
+
+/**
+ * A finger or a pen on a drag region moves the window the same way (a mouse is handled by the
+ * press above, which also sees double presses). The strip takes no touch gestures of its own
+ * (touch-action: none), so the browser does not claim the move for scrolling.
+ */
+export function onDragRegionPointerDown(event: PointerEvent<HTMLElement>) {
+  if (event.pointerType === 'mouse' || !event.isPrimary) return;
+  if (!(event.target as HTMLElement).hasAttribute('data-tavlo-drag-region')) return;
+  const id = event.pointerId;
+  dragOnceMoved(event.clientX, event.clientY, 'pointermove', 'pointerup', {
+    ours: (other) => !('pointerId' in other) || other.pointerId === id,
+    held: () => true,
+  });
+}
+
+interface Follow<K extends 'mousemove' | 'pointermove'> {
+  /** Whether an event comes from the pointer that pressed (other fingers are ignored). */
+  ours: (event: Event) => boolean;
+  /** Whether that pointer is still pressed. */
+  held: (move: WindowEventMap[K]) => boolean;
+}
+
+/** Asks for the window drag once the pressing pointer has travelled the threshold while still down. */
+function dragOnceMoved<K extends 'mousemove' | 'pointermove'>(
+  startX: number,
+  startY: number,
+  moveType: K,
+  endType: 'mouseup' | 'pointerup',
+  { ours, held }: Follow<K>,
+) {
   // On window, not the strip: the pointer leaves the strip as soon as it moves.
-  const onMove = (move: globalThis.MouseEvent) => {
-    if ((move.buttons & 1) === 0) return stop();
+  const onMove = (move: WindowEventMap[K]) => {
+    if (!ours(move)) return;
+    if (!held(move)) return stop();
     if (Math.hypot(move.clientX - startX, move.clientY - startY) < DRAG_THRESHOLD_PX) return;
     stop();
     startWindowDragging().catch(() => undefined);
   };
-  const stop = () => {
-    window.removeEventListener('mousemove', onMove);
-    window.removeEventListener('mouseup', stop);
+  const onEnd = (end: Event) => {
+    if (ours(end)) stop();
   };
-  window.addEventListener('mousemove', onMove);
-  window.addEventListener('mouseup', stop);
+  const stop = () => {
+    window.removeEventListener(moveType, onMove);
+    window.removeEventListener(endType, onEnd);
+    window.removeEventListener('pointercancel', onEnd);
+  };
+  window.addEventListener(moveType, onMove);
+  window.addEventListener(endType, onEnd);
+  window.addEventListener('pointercancel', onEnd);
 }
 
 /** The window's title strip while the sign-in screen shows: only a place to drag the window by. */
@@ -44,7 +84,8 @@ export function BareTitleStrip() {
     <div
       data-tavlo-drag-region
       onMouseDown={onDragRegionMouseDown}
-      className="fixed inset-x-0 top-0 h-titlebar select-none"
+      onPointerDown={onDragRegionPointerDown}
+      className="fixed inset-x-0 top-0 h-titlebar touch-none select-none"
     />
   );
 }

@@ -60,6 +60,29 @@ describe('session states', () => {
     ]);
   });
 
+  it('drags the window by the strip with a finger or a pen, following only the pointer that pressed', async () => {
+    const bridge = installFakeBridge().on('auth_status', SIGNED_OUT);
+    const { container } = render(<AppRoot />);
+    await screen.findByText('Sign in to Tavlo');
+    const strip = container.querySelector<HTMLElement>('[data-tavlo-drag-region]')!;
+    const drags = () => bridge.commands().filter((c) => c === 'plugin:window|start_dragging').length;
+    // A mouse is left to its press handler: its pointer events alone start nothing.
+    fireEvent.pointerDown(strip, { pointerType: 'mouse', pointerId: 1, isPrimary: true, clientX: 50, clientY: 5 });
+    fireEvent.pointerMove(window, { pointerType: 'mouse', pointerId: 1, clientX: 50, clientY: 40 });
+    expect(drags()).toBe(0);
+    fireEvent.pointerDown(strip, { pointerType: 'touch', pointerId: 7, isPrimary: true, clientX: 50, clientY: 5 });
+    fireEvent.pointerMove(window, { pointerType: 'touch', pointerId: 8, clientX: 50, clientY: 40 });
+    expect(drags()).toBe(0);
+    fireEvent.pointerMove(window, { pointerType: 'touch', pointerId: 7, clientX: 52, clientY: 6 });
+    expect(drags()).toBe(0);
+    fireEvent.pointerMove(window, { pointerType: 'touch', pointerId: 7, clientX: 50, clientY: 20 });
+    expect(drags()).toBe(1);
+    fireEvent.pointerDown(strip, { pointerType: 'pen', pointerId: 9, isPrimary: true, clientX: 50, clientY: 5 });
+    fireEvent.pointerUp(window, { pointerType: 'pen', pointerId: 9 });
+    fireEvent.pointerMove(window, { pointerType: 'pen', pointerId: 9, clientX: 50, clientY: 40 });
+    expect(drags()).toBe(1);
+  });
+
   it('waits for the browser, returns on failure, cancel and auth:error, and enters on auth:changed', async () => {
     const bridge = installFakeBridge().on('auth_status', SIGNED_OUT).on('open_sign_up', null);
     const start = deferred();
