@@ -113,8 +113,11 @@ def two_questions(j):
           len(watch["seen"]) == len(QUESTIONS) and not watch["lost"], watch)
     fall = largest_fall(watch["positions"] + [watch["after"]])
     j.figures["chat: largest move up (px)"] = fall
+    # It moved (down to each new question) and never up, the last answer's end included.
+    moved = len(watch["positions"]) > 1
+    kept = watch["after"] >= watch["ends"][-1] - SCROLL_SLACK_PX
     check("slow chat: the view never jumped up (scroll positions before and after each answer's end)",
-          fall <= SCROLL_SLACK_PX and all(watch["after"] >= before - SCROLL_SLACK_PX for before in watch["ends"][-1:]),
+          moved and fall <= SCROLL_SLACK_PX and kept,
           {"largest fall": fall, "before each end": watch["ends"], "after": watch["after"]})
     check("slow chat: no spinner left, the composer takes the next question", spinners(j, CHAT) == 0)
 
