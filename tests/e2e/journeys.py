@@ -537,14 +537,15 @@ JOURNEYS = [
 ]
 
 
-def run_journeys(app, shots, names=None):
+def run_journeys(app, shots, names=None, on_request=()):
+    """Runs JOURNEYS (only those in `names`, when given), then those of `on_request` that are named."""
     os.makedirs(shots, exist_ok=True)
     app.main_windows = x11.app_windows()
     if app.session.find('nav[aria-label="Primary"]') is None:
         app.session.wait_for_text("Sign in with browser", LIMIT)
         app.sign_in()
-    for number, (name, journey) in enumerate(JOURNEYS, start=1):
-        if names and name not in names:
+    for number, (name, journey) in enumerate([*JOURNEYS, *on_request], start=1):
+        if not (name in names if names else number <= len(JOURNEYS)):
             continue
         j = Journey(app, shots, number, name)
         started = time.monotonic()
@@ -553,7 +554,7 @@ def run_journeys(app, shots, names=None):
             j.shoot()
         except Exception as failure:  # a driver, set-up or tool failure ends this journey, not the run
             where = [f"line {frame.lineno}" for frame in traceback.extract_tb(failure.__traceback__)
-                     if frame.filename == __file__]
+                     if os.path.dirname(frame.filename) == os.path.dirname(__file__)]
             check(f"{name}: completes", False, f"{failure} ({', '.join(where)})")
             try:
                 j.shoot("failed")
