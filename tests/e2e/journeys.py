@@ -219,7 +219,7 @@ def research_run(j):
     j.click_text("Add", f"{PANEL} button")
     j.wait_text("Add research", "[role=dialog]")
     j.click_matching("^Analysts", "[role=dialog] [role=tab]")
-    j.click_matching("^Peer comparison", "[role=dialog] [role=button]")
+    j.click_text("Peer comparison", "[role=dialog] [data-slot=product-card-select]")
     j.click_text("Continue", "[role=dialog] button")
     j.wait_text(f"Compare {RESEARCH_PROJECT}?", "[role=dialog]")
     j.type_into("[role=dialog] input[type=text], [role=dialog] textarea", "Utility-scale battery storage in Britain")
@@ -243,8 +243,7 @@ def research_run(j):
 def report(j):
     """The comparison started above, once it is complete: its report and a citation's preview."""
     open_project(j, RESEARCH_PROJECT)
-    row = f'{PANEL} [role=button][aria-label="Peer comparison"][data-status=complete]'
-    j.click(row, LIMIT * 3)
+    j.click_text("Peer comparison", f"{PANEL} [data-status=complete] > [data-slot=report-row-open]", LIMIT * 3)
     j.session.wait_for_element("[role=tabpanel] a[data-label]", LIMIT)
     reader = j.visible_text("[role=tabpanel]")
     j.session.execute("document.querySelector('[role=tabpanel] a[data-label]').scrollIntoView({block: 'center'})")

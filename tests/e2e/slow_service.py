@@ -128,7 +128,7 @@ def slow_gate(j):
     j.session.wait_for_element(PANEL)
     j.click_text("Add", f"{PANEL} button")
     j.click_matching("^Analysts", "[role=dialog] [role=tab]")
-    j.click_matching("^Peer comparison", "[role=dialog] [role=button]")
+    j.click_text("Peer comparison", "[role=dialog] [data-slot=product-card-select]")
     j.click_text("Continue", "[role=dialog] button")
     j.wait_text(f"Compare {HELIO}?", "[role=dialog]")
     j.type_into("[role=dialog] input[type=text], [role=dialog] textarea", "Utility-scale battery storage in Britain")
@@ -184,8 +184,7 @@ def upload_ended_elsewhere(j):
 def slow_report(j):
     """The comparison runs with every read of it slower than the reader's polls: the reader ends on
     the finished text."""
-    row = f'{PANEL} [role=button][aria-label="Peer comparison"]:not([data-status=awaiting_selection])'
-    j.click(row, LIMIT)
+    j.click_text("Peer comparison", f"{PANEL} :not([data-status=awaiting_selection]) > [data-slot=report-row-open]", LIMIT)
     j.session.wait_for_element("[role=tabpanel]", LIMIT)
     j.shoot("report-running")
     reader = j.session.wait_for(lambda: (text := j.visible_text("[role=tabpanel]")) and

@@ -45,7 +45,7 @@ STOPS = [
     Stop("sign-in", wait_text("Sign in with browser")),
     Stop("home", SIGN_IN),
     Stop("project", click('nav[aria-label="Primary"] li button')),  # the first project in the rail
-    Stop("report", click('section[aria-label="Research"] [role=button][aria-label]')),  # its first report
+    Stop("report", click('section[aria-label="Research"] [data-slot=report-row-open]')),  # its first report
     Stop("projects", click_text("Projects", 'nav[aria-label="Breadcrumb"] button')),
     Stop("intake", click('button[aria-label="Add project"]')),
     Stop("daily-brief", click_text("All Stories")),
