@@ -17,6 +17,10 @@ def app_environment():
     off for every other test)."""
     env = dict(os.environ)
     env.pop("NO_AT_BRIDGE", None)
+    # Under the leak checker, the bridge's own allocations are reached through libraries built without
+    # frame pointers: unwind them fully, so its suppressions (tests/sanitizers/lsan.supp) can name them.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     return env
 
 

@@ -388,7 +388,9 @@ def main_wayland():
     except subprocess.TimeoutExpired:
         app.kill()
         status = None
-    check("wayland: the close button closes the window and the application ends", status == 0, status)
+    # On failure, the app's own last words (the protocol log interleaves them).
+    last_words = [line for line in protocol().splitlines() if not line.lstrip().startswith("[")][-15:]
+    check("wayland: the close button closes the window and the application ends", status == 0, (status, last_words))
 
 
 def main():
