@@ -127,7 +127,7 @@ def keyboard(j):
     j.wait_text("Ada Lovelace", ".user-menu")
     check("keyboard: signed in by pressing Enter on the sign-in button", True)
 
-    # The rail: every row a tab stop with a ring, up to "Add project".
+    # The rail by Tab, up to its "Add project".
     rail = k.tab_to(lambda f: f["in"] == "rail", "the rail")
     k.activate(lambda f: f["label"] == "Add project", "Add project")
     check("keyboard: the rail is reached by Tab", rail is not None, rail)
