@@ -29,7 +29,15 @@ const ringed = (x) => {
 // A menu marks its keyboard-chosen item by its background; a composer draws its box's border in the
 // ring colour while its field has the focus.
 const highlighted = (x) => x.hasAttribute('data-highlighted') && getComputedStyle(x).backgroundColor !== 'rgba(0, 0, 0, 0)';
-const boxed = (x) => x.tagName === 'TEXTAREA' && x.closest('[class*="focus-within:border-ring"]') !== null;
+const boxed = (x) => {
+  const box = x.closest('[class*="focus-within:border-ring"]');
+  if (!box) return false;
+  const probe = document.body.appendChild(document.createElement('div'));
+  probe.className = 'border';
+  const rest = getComputedStyle(probe).borderTopColor;
+  probe.remove();
+  return getComputedStyle(box).borderTopColor !== rest;
+};
 const dialog = e.closest('[role=dialog], [role=alertdialog]');
 return {
   tag: e.tagName.toLowerCase(),
@@ -62,7 +70,14 @@ class Keyboard:
         webdriver.Element(self.session, active[webdriver.ELEMENT]).send_keys(text)
 
     def focused(self):
-        return self.session.execute(_FOCUSED)
+        # The driver has answered a bare "unknown error" once, on a loaded machine, while the view
+        # changed under the script: ask again.
+        for attempt in range(3):
+            try:
+                return self.session.execute(_FOCUSED)
+            except webdriver.WebDriverError as failure:
+                if not str(failure).startswith("unknown error") or attempt == 2:
+                    raise
 
     def note_ring(self, where):
         now = self.focused()
