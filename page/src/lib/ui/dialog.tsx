@@ -4,6 +4,21 @@ import { XIcon } from 'lucide-react';
 import { cn } from '../utils';
 import { Button } from './button';
 
+// A dialog opened by its `open` prop has no trigger for the primitive to give the focus back to: the
+// control that had the focus when it opened gets it back, while it is still there to take it. A dialog
+// that follows another (a catalogue handing on to its run) inherits the first one's control.
+let openerOnScreen: HTMLElement | null = null;
+
+function canTakeFocusBack(element: Element | null): element is HTMLElement {
+  return (
+    element instanceof HTMLElement &&
+    element !== document.body &&
+    element.isConnected &&
+    !(element as HTMLButtonElement).disabled &&
+    !element.closest('[data-slot=dialog-content]')
+  );
+}
+
 const OpenerContext = createContext<RefObject<HTMLElement | null> | null>(null);
 
 export function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
@@ -42,21 +57,6 @@ export function DialogOverlay({ className, ...props }: ComponentProps<typeof Dia
       className={cn('fixed inset-0 z-50 bg-black/50', className)}
       {...props}
     />
-  );
-}
-
-// A dialog opened by its `open` prop has no trigger for the primitive to give the focus back to: the
-// control that had the focus when it opened gets it back, while it is still there to take it. A dialog
-// that follows another (a catalogue handing on to its run) inherits the first one's control.
-let openerOnScreen: HTMLElement | null = null;
-
-function canTakeFocusBack(element: Element | null): element is HTMLElement {
-  return (
-    element instanceof HTMLElement &&
-    element !== document.body &&
-    element.isConnected &&
-    !(element as HTMLButtonElement).disabled &&
-    !element.closest('[data-slot=dialog-content]')
   );
 }
 
