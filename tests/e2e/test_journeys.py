@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The main journeys (journeys.py) in one session of the real app against the stand-in, inside
 run_e2e.sh. Screenshots go to SHOTS_DIR; JOURNEY names run only those. The slow-service journey
-(slow_service.py) runs only when named.
+(slow_service.py) and the keyboard-only one (keyboard_journey.py) run only when named.
 Usage: test_journeys.py BUILD_DIR SHOTS_DIR [JOURNEY...]"""
 
 import glob
@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import desktop  # noqa: E402
 from checks import check, exit_status  # noqa: E402
 import journeys  # noqa: E402
+import keyboard_journey  # noqa: E402
 import slow_service  # noqa: E402
 import webdriver  # noqa: E402
 
@@ -38,7 +39,7 @@ def main(build, shots, *names):
         try:
             with desktop.AppUnderTest(build, work) as app:
                 app.notification_service = dbus.Interface(daemon_object, dbusmock.MOCK_IFACE)
-                journeys.run_journeys(app, shots, set(names), on_request=slow_service.JOURNEYS)
+                journeys.run_journeys(app, shots, set(names), on_request=slow_service.JOURNEYS + keyboard_journey.JOURNEYS)
         except (desktop.SetupError, webdriver.WebDriverError) as failure:
             check("the app starts and signs in", False, failure)
         if exit_status():

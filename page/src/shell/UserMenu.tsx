@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent as ReactKeyboardEvent } from 'react';
 import { LaptopIcon, MoonIcon, SunIcon, type LucideIcon } from 'lucide-react';
 import type { UserProfile } from '../lib/types';
 import { cn } from '../lib/utils';
@@ -28,6 +28,8 @@ export function UserMenu({ profile, balance, onSettings, onBilling, onHelp, onSi
   const [avatarFailed, setAvatarFailed] = useState(false);
   const [theme, setTheme] = useState<ThemePreference>(readThemePreference);
   const root = useRef<HTMLDivElement>(null);
+  const menu = useRef<HTMLDivElement>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     applyTheme(theme);
@@ -41,7 +43,10 @@ export function UserMenu({ profile, balance, onSettings, onBilling, onHelp, onSi
       if (root.current && !root.current.contains(e.target as Node)) setOpen(false);
     };
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') setOpen(false);
+      if (e.key !== 'Escape') return;
+      // Focus inside the closing menu would fall to the page: give it back to the button.
+      if (menu.current?.contains(document.activeElement)) trigger.current?.focus();
+      setOpen(false);
     };
     window.addEventListener('pointerdown', onPointer);
     window.addEventListener('keydown', onKey);
@@ -50,6 +55,20 @@ export function UserMenu({ profile, balance, onSettings, onBilling, onHelp, onSi
       window.removeEventListener('keydown', onKey);
     };
   }, [open]);
+
+  // A menu takes the focus when it opens, so keyboard users land on its first item.
+  useEffect(() => {
+    if (open) menuItems(menu.current)[0]?.focus();
+  }, [open]);
+
+  const moveFocus = (e: ReactKeyboardEvent) => {
+    const items = menuItems(menu.current);
+    const at = items.indexOf(document.activeElement as HTMLElement);
+    const next = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: items.length - 1 }[e.key];
+    if (next === undefined || items.length === 0) return;
+    e.preventDefault();
+    items[(next + items.length) % items.length].focus();
+  };
 
   const choose = (then: () => void) => () => {
     setOpen(false);
@@ -66,7 +85,7 @@ export function UserMenu({ profile, balance, onSettings, onBilling, onHelp, onSi
   return (
     <div className="user-menu" ref={root}>
       {open && (
-        <div className="user-popover" role="menu" aria-label="Account">
+        <div className="user-popover" role="menu" aria-label="Account" ref={menu} onKeyDown={moveFocus}>
           <button type="button" role="menuitem" onClick={choose(onSettings)}>
             Settings
           </button>
@@ -114,6 +133,7 @@ export function UserMenu({ profile, balance, onSettings, onBilling, onHelp, onSi
         </div>
       )}
       <button
+        ref={trigger}
         type="button"
         className="user-card"
         aria-haspopup="menu"
@@ -135,4 +155,8 @@ export function UserMenu({ profile, balance, onSettings, onBilling, onHelp, onSi
       </button>
     </div>
   );
+}
+
+function menuItems(menu: HTMLElement | null): HTMLElement[] {
+  return menu ? [...menu.querySelectorAll<HTMLElement>('[role^=menuitem]')] : [];
 }

@@ -236,8 +236,12 @@ test('note capture: a selection becomes a note through the floating button and t
     await dialog.getByRole('button', { name: 'Save Note' }).click();
     await dialog.waitFor({ state: 'detached' });
 
+    // The dialog gave the focus back to the region whose menu opened it.
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.noteSource), 'chat');
     // By keyboard alone: the region is a tab stop and its menu opens on Shift+F10, with no selection.
     await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement?.dataset.noteSource), 'document');
+    await page.keyboard.press('Shift+Tab');
     assert.equal(await page.evaluate(() => document.activeElement?.dataset.noteSource), 'chat');
     await page.keyboard.press('Shift+F10');
     await page.getByRole('menuitem', { name: 'New Note' }).waitFor();

@@ -1,5 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
-import { fireEvent, render, screen } from '@testing-library/react';
+import { useState } from 'react';
+import userEvent from '@testing-library/user-event';
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { Button } from '../../src/lib/ui/button';
 import { Badge } from '../../src/lib/ui/badge';
 import { Dialog, DialogContent, DialogFooter, DialogTitle } from '../../src/lib/ui/dialog';
@@ -77,6 +79,84 @@ describe('UI kit', () => {
   it.each([null, undefined, false, ''])('ErrorLine draws nothing for %o', (nothing) => {
     const { container } = render(<ErrorLine>{nothing}</ErrorLine>);
     expect(container.innerHTML).toBe('');
+  });
+
+  it('DialogContent opened by its open prop gives the focus back to the control that opened it', async () => {
+    function Opener({ removeOpener = false }: { removeOpener?: boolean }) {
+      const [open, setOpen] = useState(false);
+      const [done, setDone] = useState(false);
+      return (
+        <>
+          <Button onClick={() => setOpen(true)}>Before</Button>
+          {!(removeOpener && done) && <Button onClick={() => setOpen(true)}>Add agents</Button>}
+          <Dialog open={open} onOpenChange={setOpen}>
+            <DialogContent>
+              <DialogTitle>Order</DialogTitle>
+              <Button
+                onClick={() => {
+                  setDone(true);
+                  setOpen(false);
+                }}
+              >
+                Pay
+              </Button>
+            </DialogContent>
+          </Dialog>
+        </>
+      );
+    }
+    const user = userEvent.setup();
+    const { unmount } = render(<Opener />);
+    await user.tab();
+    await user.tab();
+    await user.keyboard('{Enter}');
+    await user.click(await screen.findByRole('button', { name: 'Pay' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Add agents' }));
+    // Escape too; and an opener that went away leaves the focus to the primitive.
+    await user.keyboard('{Enter}');
+    await screen.findByRole('dialog');
+    await user.keyboard('{Escape}');
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Add agents' }));
+    unmount();
+    render(<Opener removeOpener />);
+    await user.tab();
+    await user.tab();
+    await user.keyboard('{Enter}');
+    await user.click(await screen.findByRole('button', { name: 'Pay' }));
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(screen.queryByRole('button', { name: 'Add agents' })).toBeNull();
+  });
+
+  it('DialogContent that follows another as it closes gives the focus back to the first one\'s opener', async () => {
+    function Chain() {
+      const [step, setStep] = useState<'none' | 'catalogue' | 'run'>('none');
+      return (
+        <>
+          <Button onClick={() => setStep('catalogue')}>Add</Button>
+          <Dialog open={step === 'catalogue'} onOpenChange={() => setStep('none')}>
+            <DialogContent>
+              <DialogTitle>Catalogue</DialogTitle>
+              <Button onClick={() => setStep('run')}>Continue</Button>
+            </DialogContent>
+          </Dialog>
+          <Dialog open={step === 'run'} onOpenChange={() => setStep('none')}>
+            <DialogContent>
+              <DialogTitle>Run</DialogTitle>
+              <Button onClick={() => setStep('none')}>Run</Button>
+            </DialogContent>
+          </Dialog>
+        </>
+      );
+    }
+    const user = userEvent.setup();
+    render(<Chain />);
+    await user.tab();
+    await user.keyboard('{Enter}');
+    await user.click(await screen.findByRole('button', { name: 'Continue' }));
+    await user.click(await screen.findByRole('button', { name: 'Run' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Add' })));
   });
 
   it('ErrorLine announces its text, caller classes last', () => {

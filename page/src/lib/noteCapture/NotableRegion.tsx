@@ -1,4 +1,4 @@
-import { useContext, useRef, type ReactNode } from 'react';
+import { useContext, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import { StickyNoteIcon } from 'lucide-react';
 import { ContextMenu, ContextMenuContent, ContextMenuItem, ContextMenuTrigger } from '../ui/context-menu';
 import { cn } from '../utils';
@@ -23,9 +23,13 @@ export function NotableRegion({ source, label, projectUuid, className, children 
   const selectedAtClick = useRef('');
   const selectedText = () => document.getSelection()?.toString().trim() ?? '';
 
+  const region = useRef<HTMLDivElement>(null);
+
   const newNote = () => {
     if (!openNote) return;
     const selected = selectedText() || selectedAtClick.current;
+    // The dialog gives the focus back to what had it as it opened: the region, not the menu's item.
+    region.current?.focus({ preventScroll: true });
     openNote({
       projectUuid: projectUuid ?? '',
       source,
@@ -39,6 +43,7 @@ export function NotableRegion({ source, label, projectUuid, className, children 
       <ContextMenuTrigger asChild>
         {/* A tab stop, so the menu key or Shift+F10 opens the menu without a pointer. */}
         <div
+          ref={region}
           tabIndex={0}
           className={cn('rounded-sm focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-ring', className)}
           data-note-source={source}
@@ -47,6 +52,7 @@ export function NotableRegion({ source, label, projectUuid, className, children 
           onContextMenu={() => {
             selectedAtClick.current = selectedText();
           }}
+          onKeyDown={openMenuByKey}
         >
           {children}
         </div>
@@ -58,5 +64,20 @@ export function NotableRegion({ source, label, projectUuid, className, children 
         </ContextMenuItem>
       </ContextMenuContent>
     </ContextMenu>
+  );
+}
+
+/**
+ * The menu key and Shift+F10 open the region's menu by themselves: not every engine turns them into
+ * a context-menu event for the focused element (WebKitGTK leaves that to the toolkit, which never
+ * sees keys the page was sent directly). The menu opens at the region's top corner.
+ */
+function openMenuByKey(event: KeyboardEvent<HTMLDivElement>) {
+  const menuKey = event.key === 'ContextMenu' || (event.key === 'F10' && event.shiftKey);
+  if (!menuKey || event.target !== event.currentTarget) return;
+  event.preventDefault();
+  const box = event.currentTarget.getBoundingClientRect();
+  event.currentTarget.dispatchEvent(
+    new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: box.left + 8, clientY: box.top + 8 }),
   );
 }

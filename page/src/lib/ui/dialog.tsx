@@ -1,11 +1,41 @@
-import type { ComponentProps } from 'react';
+import { createContext, useContext, useRef, type ComponentProps, type RefObject } from 'react';
 import { Dialog as DialogPrimitive } from 'radix-ui';
 import { XIcon } from 'lucide-react';
 import { cn } from '../utils';
 import { Button } from './button';
 
+// A dialog opened by its `open` prop has no trigger for the primitive to give the focus back to: the
+// control that had the focus when it opened gets it back, while it is still there to take it. A dialog
+// that follows another (a catalogue handing on to its run) inherits the first one's control.
+let openerOnScreen: HTMLElement | null = null;
+
+function canTakeFocusBack(element: Element | null): element is HTMLElement {
+  return (
+    element instanceof HTMLElement &&
+    element !== document.body &&
+    element.isConnected &&
+    !(element as HTMLButtonElement).disabled &&
+    !element.closest('[data-slot=dialog-content]')
+  );
+}
+
+const OpenerContext = createContext<RefObject<HTMLElement | null> | null>(null);
+
 export function Dialog(props: ComponentProps<typeof DialogPrimitive.Root>) {
-  return <DialogPrimitive.Root data-slot="dialog" {...props} />;
+  // Taken as `open` turns true, before the dialog's content (or a field of it) takes the focus.
+  const opener = useRef<HTMLElement | null>(null);
+  const wasOpen = useRef(false);
+  if (props.open && !wasOpen.current) {
+    const active = document.activeElement;
+    opener.current = canTakeFocusBack(active) ? active : openerOnScreen;
+    openerOnScreen = opener.current;
+  }
+  wasOpen.current = props.open === true;
+  return (
+    <OpenerContext.Provider value={opener}>
+      <DialogPrimitive.Root data-slot="dialog" {...props} />
+    </OpenerContext.Provider>
+  );
 }
 
 export function DialogTrigger(props: ComponentProps<typeof DialogPrimitive.Trigger>) {
@@ -34,8 +64,10 @@ export function DialogContent({
   className,
   children,
   showCloseButton = true,
+  onCloseAutoFocus,
   ...props
 }: ComponentProps<typeof DialogPrimitive.Content> & { showCloseButton?: boolean }) {
+  const opener = useContext(OpenerContext);
   return (
     <DialogPortal>
       <DialogOverlay />
@@ -46,6 +78,13 @@ export function DialogContent({
           className,
         )}
         {...props}
+        onCloseAutoFocus={(event) => {
+          onCloseAutoFocus?.(event);
+          const back = opener?.current ?? null;
+          if (event.defaultPrevented || !canTakeFocusBack(back)) return;
+          event.preventDefault();
+          back.focus();
+        }}
       >
         {children}
         {showCloseButton && (

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import userEvent from '@testing-library/user-event';
 import { NotableRegion } from '../../../src/lib/noteCapture/NotableRegion';
 import { NoteCapture } from '../../../src/lib/noteCapture/NoteCapture';
 import { placeSelection } from '../../../src/lib/noteCapture/selectionOrigin';
@@ -145,6 +146,28 @@ describe('NotableRegion menu and NewNoteDialog', SLOW_DIALOGS, () => {
     expect((within(again).getByRole('textbox') as HTMLTextAreaElement).value).toBe('Your own message.');
     expect(within(again).queryByText(/returned 400/)).toBeNull();
   });
+
+  it.each([['Shift+F10', '{Shift>}{F10}{/Shift}'], ['the menu key', '{ContextMenu}']])(
+    'opens the menu on %s by itself, and gives the focus back to the region after saving',
+    async (_, keys) => {
+      installFakeBridge().on('note_create', { note: {} });
+      const user = userEvent.setup();
+      page();
+      await user.tab();
+      const region = screen.getByText('Revenue grew 11% year on year.').closest<HTMLElement>('[data-note-source]')!;
+      expect(document.activeElement).toBe(region);
+      await user.keyboard(keys);
+      await user.keyboard('{ArrowDown}');
+      expect(document.activeElement).toBe(screen.getByRole('menuitem', { name: 'New Note' }));
+      await user.keyboard('{Enter}');
+      const dialog = await screen.findByRole('dialog');
+      await user.keyboard('Ask about the hub.');
+      expect((within(dialog).getByPlaceholderText('Write your note…') as HTMLTextAreaElement).value).toBe('Ask about the hub.');
+      await user.click(within(dialog).getByRole('button', { name: 'Save Note' }));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+      await waitFor(() => expect(document.activeElement).toBe(region));
+    },
+  );
 
   it('does nothing outside a NoteCapture', () => {
     render(<NotableRegion source="report" label="Q3"><p>Report text.</p></NotableRegion>);
