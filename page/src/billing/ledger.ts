@@ -5,7 +5,7 @@ import type { LedgerEntry, LedgerFilter } from './types';
 export const LEDGER_PAGE_SIZE = 25;
 export const HOURS_PER_AGENT = 5;
 
-export const LEDGER_TYPE_LABELS: Readonly<Record<string, string>> = {
+const LEDGER_TYPE_LABELS: Readonly<Record<string, string>> = {
   usage: 'Usage',
   refund: 'Refund',
   purchase: 'Purchase',

@@ -154,14 +154,12 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
   const converter = { ...marked.defaults, async: false, breaks: options.breaks ?? true, gfm: options.gfm ?? true };
   let source = '';
   let settledEnd = 0; // where the open end begins in `source`
-  let settledHtml = '';
   let settledLinks: Links = Object.create(null); // definitions inside the settled blocks
   let renderedLinks: Links = Object.create(null); // definitions the settled blocks were converted with
   let whole = false; // raw HTML seen: blocks are no longer converted one by one
 
   const startOver = () => {
     settledEnd = 0;
-    settledHtml = '';
     settledLinks = Object.create(null);
     renderedLinks = Object.create(null);
     whole = false;
@@ -217,7 +215,6 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
       if (token.type === 'def' && token.tag && !(token.tag in settledLinks))
         settledLinks[token.tag] = { href: token.href ?? null, title: token.title ?? null };
     const settled = convert(newlySettled);
-    settledHtml += settled;
     settledEnd += end;
     return { keep, settled, open: convert(tokens.slice(open)) };
   }
@@ -233,7 +230,6 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
       return renderTail(extends_);
     },
     /** The settled part's HTML (the open part follows it). */
-    settledHtml: () => settledHtml,
   };
 }
 

@@ -4,6 +4,7 @@ import { memo } from 'react';
 import { dayTimeLabel } from '../lib/dayTime';
 import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
+import { ErrorLine } from '../lib/ui/error-line';
 import { cn } from '../lib/utils';
 import { RecommendedProducts } from './RecommendedProducts';
 import type { RenderedTurn } from './renderedTurns';
@@ -71,7 +72,7 @@ export const ChatTurnItem = memo(function ChatTurnItem({
         <NotableRegion source="chat" label={projectName} projectUuid={projectUuid}>
           <div className="md" dangerouslySetInnerHTML={{ __html: rendered?.html ?? '' }} />
         </NotableRegion>
-        {turn.errorMessage && <p className="text-destructive m-0 text-sm wrap-anywhere">{turn.errorMessage}</p>}
+        <ErrorLine role={undefined}>{turn.errorMessage}</ErrorLine>
         <SourceList sources={rendered?.sources ?? NO_SOURCES} onOpenDocument={onOpenDocument} />
         <RecommendedProducts
           products={turn.recommendedProducts}

@@ -19,6 +19,7 @@ import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
 import { reportItemInProgress } from '../lib/researchRecords';
 import type { Project } from '../lib/types';
 import { Button } from '../lib/ui/button';
+import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { chatSendFailure, chatSendSnapshot, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
 import { ChatTurnItem } from './ChatTurnItem';
@@ -288,7 +289,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
             {uploading ? <Spinner /> : <FileUpIcon aria-hidden="true" />}
             Upload documents
           </Button>
-          {uploadError && <p role="alert" className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
+          <ErrorLine className="text-center whitespace-pre-line">{uploadError}</ErrorLine>
         </ChatEmpty>
       );
     else if (completed > 0)
@@ -346,7 +347,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
               Run research
             </Button>
           )}
-          {uploadError && <p role="alert" className="text-destructive m-0 text-center text-sm whitespace-pre-line wrap-anywhere">{uploadError}</p>}
+          <ErrorLine className="text-center whitespace-pre-line">{uploadError}</ErrorLine>
         </ChatEmpty>
       );
   }
@@ -400,7 +401,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
       </MessageScroller.Provider>
 
       <div className="flex flex-col gap-1.5 pt-3 pr-3">
-        {sendError && <p role="alert" className="text-destructive m-0 text-sm whitespace-pre-line wrap-anywhere">{sendError}</p>}
+        <ErrorLine className="whitespace-pre-line">{sendError}</ErrorLine>
         {busyElsewhere && (
           <p className="text-muted-foreground m-0 text-xs" data-slot="composer-busy">
             {BUSY_ELSEWHERE}

@@ -71,7 +71,9 @@ describe('streamed rendering equals renderMarkdown of the whole text at every st
     // The first pass starts over where a definition arrives after its use; the second knows them all.
     expect(updates.filter(({ at, update }) => at > once.length && !update.keep)).toEqual([]);
     expect(updates.filter(({ update }) => !update.keep).length).toBeLessThanOrEqual(12); // three definitions, a few steps each
-    expect(stream.settledHtml().length).toBeGreaterThan(renderMarkdown(text).length / 2);
+    // What stays on screen without being converted again, as the chat keeps it.
+    const kept = updates.reduce((html, { update }) => (update.keep ? html + update.settled : update.settled), '');
+    expect(kept.length).toBeGreaterThan(renderMarkdown(text).length / 2);
   });
 
   it('starts over for a text that does not extend the last one', () => {

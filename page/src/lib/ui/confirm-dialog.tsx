@@ -9,6 +9,7 @@ import {
   AlertDialogHeader,
   AlertDialogTitle,
 } from './alert-dialog';
+import { canTakeFocusBack } from './dialog';
 import { ErrorLine } from './error-line';
 
 export interface ConfirmDialogProps {
@@ -67,7 +68,7 @@ export function ConfirmDialog({
         }}
         onCloseAutoFocus={(event) => {
           // The dialog has no trigger of its own for the primitive to return to.
-          const back = opener.current?.isConnected && !(opener.current as HTMLButtonElement).disabled ? opener.current : null;
+          const back = canTakeFocusBack(opener.current) ? opener.current : null;
           const target = (confirmed.current && focusAfterClose?.()) || back || focusAfterClose?.();
           if (!target) return;
           event.preventDefault();

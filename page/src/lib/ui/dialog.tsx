@@ -9,7 +9,7 @@ import { Button } from './button';
 // that follows another (a catalogue handing on to its run) inherits the first one's control.
 let openerOnScreen: HTMLElement | null = null;
 
-function canTakeFocusBack(element: Element | null): element is HTMLElement {
+export function canTakeFocusBack(element: Element | null): element is HTMLElement {
   return (
     element instanceof HTMLElement &&
     element !== document.body &&
