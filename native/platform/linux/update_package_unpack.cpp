@@ -90,11 +90,17 @@ Result<Tar> start_tar(const std::string& folder) {
     return tar;
 }
 
-// Waits for tar; its complaint (the first lines of its error output) becomes the error text.
-Result<void> finish_tar(Tar& tar) {
+// Waits for tar to end and answers its wait status.
+int wait_for_tar(const Tar& tar) {
     int status = 0;
     while (::waitpid(tar.pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return status;
+}
+
+// Waits for tar; its complaint (the first lines of its error output) becomes the error text.
+Result<void> finish_tar(Tar& tar) {
+    int status = wait_for_tar(tar);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return {};
     std::string complaint(2048, '\0');
@@ -191,9 +197,7 @@ Result<void> unpack_update_package(std::string_view package, const std::string& 
     if (!fed) {
         // Past the cap or not gzip: tar must not write on, whatever it holds.
         ::kill(tar.pid, SIGKILL);
-        int ignored = 0;
-        while (::waitpid(tar.pid, &ignored, 0) < 0 && errno == EINTR) {
-        }
+        wait_for_tar(tar);
         return fed;
     }
     TRY(finish_tar(tar));
