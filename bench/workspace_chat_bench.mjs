@@ -2,8 +2,9 @@
 // scroller's browser tests), each beside a reference measured in the same run, as medians of rounds
 // in which every measurement of the round runs once, one after the other; nothing is asserted.
 //   - a 500-turn history of real answers (Markdown, tables, citations): time from showing it to the
-//     first painted frame holding its last turn, in the project chat against the same turns converted
-//     by the same pipeline into a plain scrolling list;
+//     first painted frame holding its last turn, and to the frame holding all of them (the chat renders
+//     the newest turns first), in the project chat against the same turns converted by the same
+//     pipeline into a plain scrolling list;
 //   - a 20,000-token answer of real text streamed into the chat (40 tokens every 10 ms): frames that
 //     took more than 1.5 frame times, from the first delta to the last rendering of the answer, against
 //     the same tokens appended as paragraphs to a plain box (the floor) and an idle page;
@@ -138,11 +139,11 @@ const HISTORY_SHOWN = async () => {
   const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
   await sleep(300); // the page settles after loading
   window.__benchShow();
-  for (let i = 0; window.__painted === undefined; i += 1) {
+  for (let i = 0; window.__complete === undefined; i += 1) {
     if (i > 1200) throw new Error('the history was never painted');
     await sleep(50);
   }
-  return window.__painted;
+  return { first: window.__painted, complete: window.__complete };
 };
 
 const lastTurnShown = async ([count]) => {
@@ -248,8 +249,9 @@ async function round(open, url) {
 
 function print(engine, rounds) {
   const m = (pick) => median(rounds.map(pick));
-  const chatPaint = m((r) => r.chatPaint);
-  const plainPaint = m((r) => r.plainPaint);
+  const chatPaint = m((r) => r.chatPaint.first);
+  const chatComplete = m((r) => r.chatPaint.complete);
+  const plainPaint = m((r) => r.plainPaint.first);
   const chatLong = m((r) => r.chat.long);
   const paragraphLong = m((r) => r.paragraphs.long);
   const idleLong = m((r) => r.idle.long);
@@ -259,6 +261,9 @@ function print(engine, rounds) {
   console.log(`${engine} (medians of ${rounds.length} rounds):`);
   console.log(
     `  ${HISTORY}-turn history, first painted frame: chat ${chatPaint.toFixed(0)} ms, plain list ${plainPaint.toFixed(0)} ms, ratio ${(chatPaint / plainPaint).toFixed(2)}`,
+  );
+  console.log(
+    `  ${HISTORY}-turn history, every turn in the page and painted: chat ${chatComplete.toFixed(0)} ms, plain list ${plainPaint.toFixed(0)} ms, ratio ${(chatComplete / plainPaint).toFixed(2)}`,
   );
   console.log(
     `  ${TOKENS.toLocaleString('en')}-token answer (${m((r) => r.chat.seconds).toFixed(1)} s, ${m((r) => r.chat.frames)} frames): ${chatLong} long frames;` +

@@ -19,8 +19,9 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
     outDir: mode === 'provider-stub' ? 'dist-provider-stub' : 'dist',
     emptyOutDir: true,
     cssCodeSplit: false,
-    // A chunk's imports are asked for together with it (link rel=modulepreload), not after it is parsed.
-    modulePreload: { polyfill: false },
+    // No link rel=modulepreload ahead of a chunk's imports: WebKit keeps nothing the app's own scheme
+    // answers, so each preloaded file was fetched (and decoded in the window's thread) twice.
+    modulePreload: false,
     assetsInlineLimit: 0,
     rolldownOptions: {
       output: {

@@ -1,7 +1,7 @@
 // One turn of the project chat. Memoised: a streamed delta or an appended turn renders the chat
 // again, and the turns that did not change are skipped.
 import { memo } from 'react';
-import { dayTimeLabel } from '../lib/dayTime';
+import { dayTimeLabel, fullDateTimeLabel } from '../lib/dayTime';
 import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { NotableRegion } from '../lib/noteCapture/NotableRegion';
 import { ErrorLine } from '../lib/ui/error-line';
@@ -18,7 +18,7 @@ export function TurnTime({ createdAt, align }: { createdAt?: string | null; alig
   return (
     <div
       className={cn('text-muted-foreground text-[11px]', align === 'end' && 'text-right')}
-      title={new Date(createdAt).toLocaleString()}
+      title={fullDateTimeLabel(createdAt)}
     >
       {label}
     </div>

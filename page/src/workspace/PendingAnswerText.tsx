@@ -1,9 +1,13 @@
 // The text of the answer being written, rendered at most every 120 ms; while the view follows the
-// end, each rendering keeps it in view.
+// end, each rendering keeps it in view. It follows the send itself, so a streamed delta renders this
+// alone, not the chat and its history.
+import { useSyncExternalStore } from 'react';
 import { useMessageScroller } from '../lib/messageScroller/MessageScroller';
+import { chatSendText, subscribeChatSend } from './chatSend';
 import { useThrottledMarkdown } from './useThrottledMarkdown';
 
-export function PendingAnswerText({ text }: { text: string }) {
+export function PendingAnswerText() {
+  const text = useSyncExternalStore(subscribeChatSend, chatSendText, chatSendText);
   const scroller = useMessageScroller();
   const into = useThrottledMarkdown(text, () => {
     if (scroller.mode() === 'following-bottom') scroller.scrollToEnd();

@@ -21,7 +21,7 @@ import type { Project } from '../lib/types';
 import { Button } from '../lib/ui/button';
 import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { chatSendFailure, chatSendSnapshot, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
+import { chatSendFailure, chatSendSnapshot, chatSendView, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
 import { ChatTurnItem } from './ChatTurnItem';
 import { failureLines, groupCitations, pendingStatusLine } from './format';
 import { PendingAnswerText } from './PendingAnswerText';
@@ -30,6 +30,7 @@ import { isRunnable, RunAllDialog } from './RunAllDialog';
 import { SourceList } from './SourceList';
 import { Spinner } from './Spinner';
 import { useRenderedTurns } from './renderedTurns';
+import { useNewestFirst } from './useNewestFirst';
 import type { StartedDocument } from './SuggestedDocument';
 import type { ChatTurn, ProjectProduct, ReportItem } from './types';
 
@@ -64,13 +65,18 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   currentProject.current = uuid;
   const isCurrent = useCallback((projectUuid: string) => currentProject.current === projectUuid, []);
 
-  const send = useSyncExternalStore(subscribeChatSend, chatSendSnapshot, chatSendSnapshot);
+  const send = useSyncExternalStore(subscribeChatSend, chatSendView, chatSendView);
   const sendingHere = send !== null && send.projectUuid === uuid;
   const busyElsewhere = send !== null && !sendingHere;
-  const pending = sendingHere ? send.pending : null;
+  const pending = sendingHere ? send : null;
   // The question being sent shows after the turns until the send's end puts the stored history in place.
   const question = sendingHere ? send.question : null;
-  const shownTurns = useMemo(() => (question ? [...turns, question] : turns), [turns, question]);
+  // A long history shows its newest turns first and the earlier ones just after (useNewestFirst).
+  const renderedTurnList = useNewestFirst(turns);
+  const shownTurns = useMemo(
+    () => (question ? [...renderedTurnList, question] : renderedTurnList),
+    [renderedTurnList, question],
+  );
   // The newest exchange (the last question and what follows it) is always laid out. WebKit gives a new
   // item that may skip its content a placeholder height until the next frame, so the stored copies that
   // end a send would shrink the content under the reader, who is at that exchange, for a frame.
@@ -264,7 +270,7 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
 
   // Answers are converted once per change of their content, not on each render: every streamed delta
   // renders the chat again, and the turns that did not change are skipped.
-  const renderedTurns = useRenderedTurns(turns);
+  const renderedTurns = useRenderedTurns(renderedTurnList);
   const recordStarted = useCallback(
     (turnCuid: string, doc: StartedDocument) => setStartedDocs((map) => new Map(map).set(turnCuid, doc)),
     [],
@@ -380,13 +386,13 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
               {pending && (
                 <MessageScroller.Item key="pending" messageId="pending" className={ALWAYS_LAID_OUT}>
                   <div className="flex flex-col gap-3" data-slot="pending-answer">
-                    {pending.text === '' ? (
+                    {!pending.writing ? (
                       <div className="text-muted-foreground flex items-center gap-2 text-sm">
                         <Spinner />
                         {pendingStatusLine(name, pending.retrieval)}
                       </div>
                     ) : (
-                      <PendingAnswerText text={pending.text} />
+                      <PendingAnswerText />
                     )}
                     <SourceList sources={pendingSources} onOpenDocument={onOpenDocument} />
                   </div>

@@ -47,6 +47,37 @@ function publish(next: ChatSendState | null) {
 }
 
 export const chatSendSnapshot = () => current;
+
+/** What the chat view shows of the send, except the growing text: the same object until it changes. */
+export interface ChatSendView {
+  projectUuid: string;
+  question: ChatTurn;
+  /** The answer's first words have arrived. */
+  writing: boolean;
+  retrieval: number | null;
+  citations: ChatCitation[];
+}
+
+let view: ChatSendView | null = null;
+/** The send as the chat view renders it: a streamed delta changes only the text, so it renders only that. */
+export function chatSendView(): ChatSendView | null {
+  if (!current) return (view = null);
+  const { projectUuid, question, pending } = current;
+  const writing = pending.text !== '';
+  if (
+    !view ||
+    view.projectUuid !== projectUuid ||
+    view.question !== question ||
+    view.writing !== writing ||
+    view.retrieval !== pending.retrieval ||
+    view.citations !== pending.citations
+  )
+    view = { projectUuid, question, writing, retrieval: pending.retrieval, citations: pending.citations };
+  return view;
+}
+
+/** The text of the answer being written ('' outside a send). */
+export const chatSendText = () => current?.pending.text ?? '';
 export function subscribeChatSend(listener: () => void): () => void {
   listeners.add(listener);
   return () => {
@@ -83,19 +114,21 @@ export const applyChatRetrieval = (passages: unknown) => {
 
 export const SEND_BUSY = 'another send is in flight';
 
-/** The chat command, with the chat events listened to for exactly its duration. */
+/**
+ * The chat command, with the chat events listened to for exactly its duration. Listening starts and
+ * the call goes out before this returns: a view's render of the send then overlaps the wire instead
+ * of delaying the question.
+ */
 async function streamAnswer(projectUuid: string, message: string): Promise<unknown> {
-  const stops: (() => Promise<void>)[] = [];
+  const subscriptions = [
+    listenProjectChatRetrieval((r) => applyChatRetrieval(r.passages)),
+    listenProjectChatDelta(applyChatDelta),
+    listenProjectChatCitation(applyChatCitation),
+  ];
   try {
-    const subscriptions = await Promise.allSettled([
-      listenProjectChatRetrieval((r) => applyChatRetrieval(r.passages)),
-      listenProjectChatDelta(applyChatDelta),
-      listenProjectChatCitation(applyChatCitation),
-    ]);
-    for (const s of subscriptions) if (s.status === 'fulfilled') stops.push(s.value);
     return await projectChat(projectUuid, message);
   } finally {
-    for (const stop of stops) stop().catch(() => undefined);
+    for (const s of await Promise.allSettled(subscriptions)) if (s.status === 'fulfilled') s.value().catch(() => undefined);
   }
 }
 
@@ -118,8 +151,10 @@ export async function sendProjectChat(projectUuid: string, question: ChatTurn): 
   failures.delete(projectUuid);
   publish({ projectUuid, question, pending: { text: '', citations: [], retrieval: null } });
   const end: ChatSendEnd = { projectUuid, question, turns: null, answer: null, error: null };
+  // Asked at once, in the same task as the key press: the views render the send while it travels.
+  const answer = streamAnswer(projectUuid, question.content);
   try {
-    end.answer = turnOf(await streamAnswer(projectUuid, question.content));
+    end.answer = turnOf(await answer);
     end.turns = await projectChatHistory(projectUuid).then(turnsOf, () => null);
   } catch (e) {
     end.error = errorText(e);

@@ -5,7 +5,7 @@ import { expectAccessible } from './axe.mjs';
 import assert from 'node:assert/strict';
 import { installFakeBridge } from './fakeBridge.mjs';
 import { calls, CHAT_TURNS, emit, openPage, release, requireWebKit, results, test } from './harness.mjs';
-import { slowChatAnswers, slowReloadScenario } from './workspace-page/chatScenarios.mjs';
+import { longHistoryAnswers, longHistoryScenario, slowChatAnswers, slowReloadScenario } from './workspace-page/chatScenarios.mjs';
 import { anchoringScenario, prependScenario, syntheticWheelUp } from './workspace-page/scrollerScenarios.mjs';
 import { withWorkspacePage } from './workspace-page/serve.mjs';
 import { openWebKit } from './webkit.mjs';
@@ -264,6 +264,30 @@ test('chat (WebKitGTK through WebKitWebDriver): a reload slower than the stream 
       await session.goto(`${url}?view=workspace&awaitBridge`);
       await session.run(`(${installFakeBridge})(arguments[0])`, slowChatAnswers());
       await slowReloadScenario((fn, arg) => session.run(`return (${fn.toString()})(arguments[0]);`, arg ?? null));
+    } finally {
+      await close();
+    }
+  });
+});
+
+// A long history shows its newest turns first; the earlier ones come in above without moving the view.
+test('chat (Chromium): a 500-turn history opens at its end and stays put while the earlier turns come in', async ({ browser }) =>
+  withWorkspacePage(async (url) => {
+    const { page, context, errors } = await openPage(browser, `${url}?view=workspace`, { answers: longHistoryAnswers() });
+    await longHistoryScenario((fn, arg) => page.evaluate(fn, arg));
+    assert.deepEqual(errors, []);
+    await context.close();
+  }));
+
+test('chat (WebKitGTK through WebKitWebDriver): a 500-turn history opens at its end and stays put while the earlier turns come in', async () => {
+  await requireWebKit();
+  await withWorkspacePage(async (url) => {
+    const { session, close } = await openWebKit();
+    try {
+      await session.setWindow({ width: 1280, height: 800 });
+      await session.goto(`${url}?view=workspace&awaitBridge`);
+      await session.run(`(${installFakeBridge})(arguments[0])`, longHistoryAnswers());
+      await longHistoryScenario((fn, arg) => session.run(`return (${fn.toString()})(arguments[0]);`, arg ?? null));
     } finally {
       await close();
     }

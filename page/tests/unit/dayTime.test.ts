@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { dayTimeLabel } from '../../src/lib/dayTime';
+import { dayTimeLabel, fullDateTimeLabel } from '../../src/lib/dayTime';
 
 // Berlin keeps daylight-saving time: clocks go 02:00 -> 03:00 on 29 March 2026 and 03:00 -> 02:00 on 25 October.
 const zone = { locale: 'en-US', timeZone: 'Europe/Berlin' };
@@ -23,5 +23,13 @@ describe('dayTimeLabel', () => {
     ['fall back: 25 hours earlier is the day before', '2026-10-24T23:30:00+02:00', '2026-10-25T23:30:00+01:00', 'Oct 24 at 11:30 PM'],
   ])('%s', (_, createdAt, now, expected) => {
     expect(plain(dayTimeLabel(createdAt, { ...zone, now: at(now) }))).toBe(expected);
+  });
+});
+
+describe('fullDateTimeLabel', () => {
+  it('writes what toLocaleString writes, from one kept formatter', () => {
+    for (const iso of ['2026-12-17T09:05:00Z', '2026-03-29T03:15:00+02:00', '1999-01-01T00:00:00Z'])
+      expect(fullDateTimeLabel(iso)).toBe(new Date(iso).toLocaleString());
+    expect(fullDateTimeLabel('yesterday-ish')).toBe('');
   });
 });

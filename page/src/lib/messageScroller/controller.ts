@@ -124,10 +124,15 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
     const vp = viewportRef.current;
     if (!vp || !content) return 0;
     const { ps, pe } = paddings(content);
-    const vpTop = vp.getBoundingClientRect().top;
-    let extent = ps + pe;
-    for (const item of items()) extent = Math.max(extent, item.getBoundingClientRect().bottom - vpTop + vp.scrollTop + pe);
-    return extent;
+    // Items stack in order, so the last one with a box ends the content: one read, not one per item
+    // (a long history asks this on every scroll and every rendering of a streamed answer).
+    const list = items();
+    for (let i = list.length - 1; i >= 0; i -= 1) {
+      const box = list[i].getBoundingClientRect();
+      if (box.width === 0 && box.height === 0) continue; // not rendered (display: none)
+      return Math.max(ps + pe, box.bottom - vp.getBoundingClientRect().top + vp.scrollTop + pe);
+    }
+    return ps + pe;
   };
   const maxScroll = () => {
     const vp = viewportRef.current;

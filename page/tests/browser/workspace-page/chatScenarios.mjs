@@ -157,3 +157,45 @@ export async function slowReloadScenario(evaluate) {
   assert.ok(now.maxScroll - now.scrollTop <= 2, `and follows the end (${now.scrollTop} of ${now.maxScroll})`);
   assert.equal(await chatCalls(evaluate), 2);
 }
+
+// ---- a long history -----------------------------------------------------------------------------
+
+const LONG_HISTORY = Array.from({ length: 250 }, (_, i) => [
+  { cuid: `l${i}u`, role: 'user', content: `Question ${i + 1}`, createdAt: '2026-12-12T10:00:00Z', citations: [] },
+  { cuid: `l${i}a`, role: 'assistant', content: longAnswer(`topic ${i + 1}`, 2 + (i % 3)), createdAt: '2026-12-12T10:00:09Z', citations: [] },
+]).flat();
+
+export function longHistoryAnswers() {
+  return { ...slowChatAnswers(), project_chat_history: { value: { turns: LONG_HISTORY } } };
+}
+
+/**
+ * A 500-turn history opens at its newest exchange; its earlier turns, added above while the reader
+ * looks at it, never move what the reader sees, and all of them end up there in order.
+ */
+export async function longHistoryScenario(evaluate) {
+  const drift = await evaluate(async (last) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => r()));
+    const top = () => {
+      const item = document.querySelector(`[data-message-id="${last}"]`);
+      const viewport = document.querySelector('[data-slot=message-scroller-viewport]');
+      return item && viewport ? item.getBoundingClientRect().top - viewport.getBoundingClientRect().top : null;
+    };
+    for (let i = 0; top() === null; i += 1) {
+      if (i > 600) throw new Error('the newest turns never appeared');
+      await frame();
+    }
+    await frame();
+    const first = top();
+    let most = 0;
+    for (let i = 0; !document.querySelector('[data-message-id="l0u"]') || i < 3; i += 1) {
+      if (i > 1200) throw new Error('the earlier turns never arrived');
+      await frame();
+      most = Math.max(most, Math.abs(top() - first));
+    }
+    return most;
+  }, LONG_HISTORY.at(-2).cuid);
+  assert.ok(drift <= 2, `the newest question stays where it is while the earlier turns come (moved ${drift} px)`);
+  const ids = await evaluate(() => Array.from(document.querySelectorAll('[data-message-id]'), (el) => el.getAttribute('data-message-id')));
+  assert.deepEqual(ids, LONG_HISTORY.map((turn) => turn.cuid), 'every turn, in order');
+}

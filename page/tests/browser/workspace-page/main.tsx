@@ -82,15 +82,19 @@ answerHistory();
   return tokens.slice(0, count);
 };
 
-/** Notes (window.__painted, ms after `since`) the first frame painted once the last turn is in the page. */
-function markPaintedWhenShown(lastId: string, since: number) {
+/**
+ * Notes, in ms after `since`, the first frame painted once the turn `id` is in the page, as
+ * window[`key`]: the last turn (what the reader sees first) and the first (the whole history there).
+ */
+function markPaintedWhenShown(id: string, key: '__painted' | '__complete', since: number) {
   const painted = () =>
     requestAnimationFrame(() =>
-      requestAnimationFrame(() => ((window as unknown as { __painted: number }).__painted = performance.now() - since)),
+      requestAnimationFrame(() => ((window as unknown as Record<string, number>)[key] = performance.now() - since)),
     );
-  if (document.querySelector(`[data-bench-turn="${lastId}"], [data-message-id="${lastId}"]`)) return painted();
+  const shown = () => document.querySelector(`[data-bench-turn="${id}"], [data-message-id="${id}"]`);
+  if (shown()) return painted();
   const observer = new MutationObserver(() => {
-    if (!document.querySelector(`[data-bench-turn="${lastId}"], [data-message-id="${lastId}"]`)) return;
+    if (!shown()) return;
     observer.disconnect();
     painted();
   });
@@ -102,7 +106,9 @@ function HistoryPage({ plain }: { plain: boolean }) {
   const [shown, setShown] = useState(false);
   (window as unknown as { __benchShow: () => void }).__benchShow = () => {
     answerHistory();
-    markPaintedWhenShown(`turn-${historyLength - 1}`, performance.now());
+    const since = performance.now();
+    markPaintedWhenShown(`turn-${historyLength - 1}`, '__painted', since);
+    markPaintedWhenShown('turn-0', '__complete', since);
     setShown(true);
   };
   return (

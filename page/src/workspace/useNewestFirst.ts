@@ -1,0 +1,38 @@
+import { useEffect, useMemo, useState } from 'react';
+
+/** Turns rendered at once when a long history arrives: more than any window shows. */
+export const NEWEST_FIRST = 40;
+/** Earlier turns added per task after that, so input is never held up for the whole history. */
+export const EARLIER_STEP = 100;
+
+/**
+ * The part of `list` to render. A long list that arrives where there was none (a project's history
+ * shown) renders its newest entries first, what the reader sees, and the earlier ones in the tasks
+ * after the first frame is painted, added above; the scroller keeps the reader's place meanwhile.
+ * Any later change of a list already shown renders in full at once.
+ */
+export function useNewestFirst<T>(list: T[]): T[] {
+  const [seen, setSeen] = useState(list);
+  const [hidden, setHidden] = useState(() => Math.max(0, list.length - NEWEST_FIRST));
+  if (seen !== list) {
+    setSeen(list);
+    const cut = Math.max(0, list.length - NEWEST_FIRST);
+    setHidden(seen.length === 0 ? cut : Math.min(hidden, cut));
+  }
+
+  useEffect(() => {
+    if (hidden === 0) return;
+    // A frame first (what is there gets painted), then a task: a timer set in a frame callback runs
+    // after that frame.
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setHidden((count) => Math.max(0, count - EARLIER_STEP)), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      if (timer !== undefined) clearTimeout(timer);
+    };
+  }, [hidden]);
+
+  return useMemo(() => (hidden === 0 ? list : list.slice(hidden)), [list, hidden]);
+}
