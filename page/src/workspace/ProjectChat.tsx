@@ -21,13 +21,12 @@ import type { Project } from '../lib/types';
 import { Button } from '../lib/ui/button';
 import { ErrorLine } from '../lib/ui/error-line';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { chatSendFailure, chatSendSnapshot, chatSendView, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
+import { chatSendFailure, chatSendOwner, chatSendSnapshot, onChatSendEnd, sendProjectChat, subscribeChatSend } from './chatSend';
 import { ChatTurnItem } from './ChatTurnItem';
-import { failureLines, groupCitations, pendingStatusLine } from './format';
-import { PendingAnswerText } from './PendingAnswerText';
+import { failureLines } from './format';
+import { PendingAnswer } from './PendingAnswer';
 import { pickAndUploadDocuments } from './pickAndUploadDocuments';
 import { isRunnable, RunAllDialog } from './RunAllDialog';
-import { SourceList } from './SourceList';
 import { Spinner } from './Spinner';
 import { useRenderedTurns } from './renderedTurns';
 import { useNewestFirst } from './useNewestFirst';
@@ -65,10 +64,9 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
   currentProject.current = uuid;
   const isCurrent = useCallback((projectUuid: string) => currentProject.current === projectUuid, []);
 
-  const send = useSyncExternalStore(subscribeChatSend, chatSendView, chatSendView);
+  const send = useSyncExternalStore(subscribeChatSend, chatSendOwner, chatSendOwner);
   const sendingHere = send !== null && send.projectUuid === uuid;
   const busyElsewhere = send !== null && !sendingHere;
-  const pending = sendingHere ? send : null;
   // The question being sent shows after the turns until the send's end puts the stored history in place.
   const question = sendingHere ? send.question : null;
   // A long history shows its newest turns first and the earlier ones just after (useNewestFirst).
@@ -275,11 +273,10 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
     (turnCuid: string, doc: StartedDocument) => setStartedDocs((map) => new Map(map).set(turnCuid, doc)),
     [],
   );
-  const pendingSources = useMemo(() => groupCitations(pending?.citations), [pending?.citations]);
 
   const runnable = products.filter(isRunnable);
   const completed = products.filter((p) => p.status === 'completed').length;
-  const showConversation = shownTurns.length > 0 || pending !== null;
+  const showConversation = shownTurns.length > 0 || sendingHere;
 
   let empty: ReactNode = null;
   if (!showConversation) {
@@ -383,19 +380,9 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
                     onOpenArtifact={onOpenArtifact}
                   />
                 ))}
-              {pending && (
+              {sendingHere && (
                 <MessageScroller.Item key="pending" messageId="pending" className={ALWAYS_LAID_OUT}>
-                  <div className="flex flex-col gap-3" data-slot="pending-answer">
-                    {!pending.writing ? (
-                      <div className="text-muted-foreground flex items-center gap-2 text-sm">
-                        <Spinner />
-                        {pendingStatusLine(name, pending.retrieval)}
-                      </div>
-                    ) : (
-                      <PendingAnswerText />
-                    )}
-                    <SourceList sources={pendingSources} onOpenDocument={onOpenDocument} />
-                  </div>
+                  <PendingAnswer projectName={name} onOpenDocument={onOpenDocument} />
                 </MessageScroller.Item>
               )}
               <MessageScroller.ScrollToEndOnChange tick={`${shownTurns.length}`} />

@@ -48,7 +48,22 @@ function publish(next: ChatSendState | null) {
 
 export const chatSendSnapshot = () => current;
 
-/** What the chat view shows of the send, except the growing text: the same object until it changes. */
+/** Which project sends which question: the same object for the whole send. */
+export interface ChatSendOwner {
+  projectUuid: string;
+  question: ChatTurn;
+}
+
+let owner: ChatSendOwner | null = null;
+/** The send as the chat view renders it: what streams in renders only the pending answer (`chatSendView`). */
+export function chatSendOwner(): ChatSendOwner | null {
+  if (!current) return (owner = null);
+  if (!owner || owner.projectUuid !== current.projectUuid || owner.question !== current.question)
+    owner = { projectUuid: current.projectUuid, question: current.question };
+  return owner;
+}
+
+/** What the pending answer shows of the send, except the growing text: the same object until it changes. */
 export interface ChatSendView {
   projectUuid: string;
   question: ChatTurn;
@@ -59,7 +74,7 @@ export interface ChatSendView {
 }
 
 let view: ChatSendView | null = null;
-/** The send as the chat view renders it: a streamed delta changes only the text, so it renders only that. */
+/** The send as the pending answer renders it: a streamed delta changes only the text, so it renders only that. */
 export function chatSendView(): ChatSendView | null {
   if (!current) return (view = null);
   const { projectUuid, question, pending } = current;

@@ -3,7 +3,7 @@ import { useEffect, useMemo, useState } from 'react';
 /** Turns rendered at once when a long history arrives: more than any window shows. */
 export const NEWEST_FIRST = 40;
 /** Earlier turns added per task after that, so input is never held up for the whole history. */
-export const EARLIER_STEP = 100;
+export const EARLIER_STEP = 200;
 
 /**
  * The part of `list` to render. A long list that arrives where there was none (a project's history
@@ -14,10 +14,14 @@ export const EARLIER_STEP = 100;
 export function useNewestFirst<T>(list: T[]): T[] {
   const [seen, setSeen] = useState(list);
   const [hidden, setHidden] = useState(() => Math.max(0, list.length - NEWEST_FIRST));
+  // Adjusted while rendering, and used at once: the rest of this render (the conversion of what is
+  // shown) must not see the whole list before React renders again with the new count.
+  let held = hidden;
   if (seen !== list) {
-    setSeen(list);
     const cut = Math.max(0, list.length - NEWEST_FIRST);
-    setHidden(seen.length === 0 ? cut : Math.min(hidden, cut));
+    held = seen.length === 0 ? cut : Math.min(hidden, cut);
+    setSeen(list);
+    setHidden(held);
   }
 
   useEffect(() => {
@@ -25,8 +29,10 @@ export function useNewestFirst<T>(list: T[]): T[] {
     // A frame first (what is there gets painted), then a task: a timer set in a frame callback runs
     // after that frame.
     let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setHidden((count) => Math.max(0, count - EARLIER_STEP)), 0);
+    let frame = requestAnimationFrame(() => {
+      frame = requestAnimationFrame(() => {
+        timer = setTimeout(() => setHidden((count) => Math.max(0, count - EARLIER_STEP)), 0);
+      });
     });
     return () => {
       cancelAnimationFrame(frame);
@@ -34,5 +40,5 @@ export function useNewestFirst<T>(list: T[]): T[] {
     };
   }, [hidden]);
 
-  return useMemo(() => (hidden === 0 ? list : list.slice(hidden)), [list, hidden]);
+  return useMemo(() => (held === 0 ? list : list.slice(held)), [list, held]);
 }

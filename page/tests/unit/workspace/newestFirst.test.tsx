@@ -7,15 +7,26 @@ const turns = (count: number, from = 0) => Array.from({ length: count }, (_, i) 
 beforeEach(() => vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'requestAnimationFrame', 'cancelAnimationFrame'] }));
 afterEach(() => vi.useRealTimers());
 
-/** One frame and the task after it: one step of the earlier turns. */
-const step = () => act(() => vi.advanceTimersByTime(20));
+/** Two frames and the task after them: one step of the earlier turns. */
+const step = () => act(() => vi.advanceTimersByTime(40));
 
 describe('useNewestFirst', () => {
   it('shows a long history newest first, then adds the earlier turns in steps until all are there', () => {
     const history = turns(NEWEST_FIRST + 2 * EARLIER_STEP + 10);
-    const { result, rerender } = renderHook(({ list }) => useNewestFirst(list), { initialProps: { list: [] as string[] } });
+    // Every render sees only what is shown: the work done with it (converting answers) is never done
+    // for the whole history first.
+    const lengths: number[] = [];
+    const { result, rerender } = renderHook(
+      ({ list }) => {
+        const shown = useNewestFirst(list);
+        lengths.push(shown.length);
+        return shown;
+      },
+      { initialProps: { list: [] as string[] } },
+    );
     rerender({ list: history });
     expect(result.current).toEqual(history.slice(-NEWEST_FIRST));
+    expect(Math.max(...lengths)).toBe(NEWEST_FIRST);
     step();
     expect(result.current).toEqual(history.slice(-(NEWEST_FIRST + EARLIER_STEP)));
     step();
