@@ -19,9 +19,10 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
     outDir: mode === 'provider-stub' ? 'dist-provider-stub' : 'dist',
     emptyOutDir: true,
     cssCodeSplit: false,
-    // No link rel=modulepreload ahead of a chunk's imports: WebKit keeps nothing the app's own scheme
-    // answers, so each preloaded file was fetched (and decoded in the window's thread) twice.
-    modulePreload: false,
+    // A chunk's imports are asked for together with it (link rel=modulepreload), not after it is parsed.
+    // WebKit keeps nothing the app's own scheme answers, so the module loader asks for each file again,
+    // but by then its answer is at hand: the frame's calls still go out earlier than with a waterfall.
+    modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
     rolldownOptions: {
       output: {

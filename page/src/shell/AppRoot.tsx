@@ -1,4 +1,4 @@
-import { lazy, Suspense, useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import type { AuthStatus, Project, SessionInfo, UserProfile } from '../lib/types';
@@ -9,9 +9,7 @@ import { desksFromBriefs } from '../lib/briefDesks';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { BareTitleStrip } from './dragRegion';
 import { HOME, type Desk, type Route, type SessionState } from './route';
-import { loadFrame, loadSignedInFrame } from './signedInChunks';
-
-const Frame = lazy(loadFrame);
+import { loadSignedInFrame, type FrameView } from './signedInChunks';
 
 /**
  * The page root: holds every piece of state more than one view needs and hands
@@ -95,6 +93,22 @@ export function AppRoot() {
   }, [applyStatus, statusLoad]);
 
   const signedIn = session === 'signed-in';
+
+  // The frame is rendered once its chunk is there, not through Suspense: React holds back the content
+  // of a boundary that has just shown its fallback for up to 300 ms, and the first frame with it.
+  const [Frame, setFrame] = useState<FrameView | null>(null);
+  const [frameError, setFrameError] = useState<string | null>(null);
+  useEffect(() => {
+    if (!signedIn || Frame) return;
+    let current = true;
+    loadSignedInFrame().then(
+      (view) => current && setFrame(() => view),
+      (reason: unknown) => current && setFrameError(errorText(reason)),
+    );
+    return () => {
+      current = false;
+    };
+  }, [signedIn, Frame]);
 
   useEffect(() => {
     if (!signedIn) return;
@@ -197,10 +211,15 @@ export function AppRoot() {
     );
   }
 
-  loadSignedInFrame(); // once: the frame with its first view, for a sign-in that happens now
+  if (!Frame)
+    return (
+      <>
+        <BareTitleStrip />
+        {frameError && <p role="alert" className="error">{`The window could not be drawn: ${frameError}`}</p>}
+      </>
+    );
   return (
-    <Suspense fallback={<BareTitleStrip />}>
-      <Frame
+    <Frame
         route={route}
         setRoute={setRoute}
         projects={projects}
@@ -222,7 +241,6 @@ export function AppRoot() {
         signOut={signOut}
         sessionNotice={sessionNotice}
         noticeShown={noticeShown}
-      />
-    </Suspense>
+    />
   );
 }

@@ -2,6 +2,7 @@
 // the sign-in screen never loads it; its state lives in AppRoot, whose loads start while it loads.
 import { Suspense, useEffect, useState } from 'react';
 import logoUrl from '../assets/tavlo-logo.png';
+import { HomeView } from '../home/HomeView';
 import type { Project, SessionInfo, UserProfile } from '../lib/types';
 import { Toaster, toast } from '../lib/ui/sonner';
 import { SettingsView } from '../session/SettingsView';
@@ -187,7 +188,7 @@ function RouteView({
   switch (route.view) {
     case 'home':
       return (
-        <views.HomeView
+        <HomeView
           profile={settings.profile}
           projects={projects}
           pinnedUuids={pinned}

@@ -1,8 +1,8 @@
-// The feature views, each loaded on first use as its own chunk so that start-up runs only the frame.
+// The feature views, each loaded on first use as its own chunk so that start-up runs only the frame
+// (and the home view, every start's first screen, which the frame holds itself).
 import { lazy } from 'react';
 import type { ResearchViews } from '../lib/researchViews';
 
-export const HomeView = lazy(() => import('../home/HomeView').then((m) => ({ default: m.HomeView })));
 export const ProjectsView = lazy(() => import('../projects/ProjectsView').then((m) => ({ default: m.ProjectsView })));
 export const ProjectHeaderTools = lazy(() =>
   import('../projects/ProjectHeaderTools').then((m) => ({ default: m.ProjectHeaderTools })),

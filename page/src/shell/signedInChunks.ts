@@ -1,13 +1,20 @@
-// The chunks of the signed-in frame, asked for together the moment the page knows a user is signed
-// in: the frame and the first route's view load side by side (and with the frame's first calls),
-// not one after the other.
-export const loadFrame = () => import('./Frame');
+// The signed-in frame's chunk, asked for the moment the page knows a user is signed in, so that it
+// loads side by side with the frame's first calls. It holds the home view, the first screen of every
+// start, so no second dynamic import follows it.
+import type { ComponentType } from 'react';
+import type { FrameProps } from './Frame';
 
-let asked = false;
+export type FrameView = ComponentType<FrameProps>;
 
-export function loadSignedInFrame(): void {
-  if (asked) return;
-  asked = true;
-  void loadFrame().catch(() => (asked = false));
-  void import('../home/HomeView').catch(() => undefined);
+let loading: Promise<FrameView> | null = null;
+
+export function loadSignedInFrame(): Promise<FrameView> {
+  loading ??= import('./Frame').then(
+    (module) => module.default,
+    (reason: unknown) => {
+      loading = null; // a later sign-in asks again
+      throw reason;
+    },
+  );
+  return loading;
 }

@@ -40,7 +40,7 @@ test('the sign-in screen runs only the entry and the interface chunk', async ({ 
   await context.close();
 });
 
-test('a signed-in start asks for the frame and its first view together, not one after the other', async ({ browser, url }) => {
+test('a signed-in start asks for the frame (with its first view) and its imports together, not one after the other', async ({ browser, url }) => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   const requests = [];
@@ -53,16 +53,26 @@ test('a signed-in start asks for the frame and its first view together, not one 
     await route.continue();
   });
   await page.addInitScript(installFakeBridge, { ...SIGNED_IN_ANSWERS, auth_status: { value: SIGNED_IN } });
+  await page.addInitScript(() => {
+    window.__loadingShown = false;
+    new MutationObserver(() => {
+      if (document.querySelector('main > p.dim')?.textContent === 'Loading…') window.__loadingShown = true;
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
   await page.goto(url);
   await page.waitForFunction(() => window.__fakeBridge.calls.some((c) => c.cmd === 'projects_list'));
   const asked = () => scriptsRequested(requests).map((name) => name.replace(/-[\w-]{8}\.js$/, ''));
-  for (const chunk of ['Frame', 'HomeView', 'sonner', 'button'])
+  for (const chunk of ['Frame', 'sonner', 'button'])
     for (let i = 0; !asked().includes(chunk); i += 1) {
       assert.ok(i < 200, `${chunk} asked for while the frame is held (asked: ${asked().join(', ')})`);
       await new Promise((r) => setTimeout(r, 50));
     }
   releaseFrame();
   await page.getByRole('navigation', { name: 'Primary' }).waitFor();
+  // The home view comes with the frame: no "Loading…" stands in for it (React would hold the view back
+  // for 300 ms after such a stand-in).
+  await page.getByRole('heading', { level: 1 }).first().waitFor({ state: 'attached' });
+  assert.equal(await page.evaluate(() => window.__loadingShown), false, 'a stand-in was shown for the first view');
   await context.close();
 });
 
