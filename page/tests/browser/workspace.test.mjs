@@ -245,6 +245,22 @@ test('chat: events outside a send change nothing; a project switch mid-send keep
     await context.close();
   }));
 
+/** Runs a chat scenario on the workspace page in WebKitGTK (MiniBrowser through WebKitWebDriver). */
+async function inWebKitWorkspace(answers, scenario) {
+  await requireWebKit();
+  await withWorkspacePage(async (url) => {
+    const { session, close } = await openWebKit();
+    try {
+      await session.setWindow({ width: 1280, height: 800 });
+      await session.goto(`${url}?view=workspace&awaitBridge`);
+      await session.run(`(${installFakeBridge})(arguments[0])`, answers);
+      await scenario((fn, arg) => session.run(`return (${fn.toString()})(arguments[0]);`, arg ?? null));
+    } finally {
+      await close();
+    }
+  });
+}
+
 // The end of a send when the history reload is slower than the stream, in both engines.
 test('chat (Chromium): a reload slower than the stream keeps the answer, the view and a second question', async ({ browser }) =>
   withWorkspacePage(async (url) => {
@@ -255,20 +271,8 @@ test('chat (Chromium): a reload slower than the stream keeps the answer, the vie
     await context.close();
   }));
 
-test('chat (WebKitGTK through WebKitWebDriver): a reload slower than the stream keeps the answer, the view and a second question', async () => {
-  await requireWebKit();
-  await withWorkspacePage(async (url) => {
-    const { session, close } = await openWebKit();
-    try {
-      await session.setWindow({ width: 1280, height: 800 });
-      await session.goto(`${url}?view=workspace&awaitBridge`);
-      await session.run(`(${installFakeBridge})(arguments[0])`, slowChatAnswers());
-      await slowReloadScenario((fn, arg) => session.run(`return (${fn.toString()})(arguments[0]);`, arg ?? null));
-    } finally {
-      await close();
-    }
-  });
-});
+test('chat (WebKitGTK through WebKitWebDriver): a reload slower than the stream keeps the answer, the view and a second question', () =>
+  inWebKitWorkspace(slowChatAnswers(), slowReloadScenario));
 
 // A long history shows its newest turns first; the earlier ones come in above without moving the view.
 test('chat (Chromium): a 500-turn history opens at its end and stays put while the earlier turns come in', async ({ browser }) =>
@@ -279,20 +283,8 @@ test('chat (Chromium): a 500-turn history opens at its end and stays put while t
     await context.close();
   }));
 
-test('chat (WebKitGTK through WebKitWebDriver): a 500-turn history opens at its end and stays put while the earlier turns come in', async () => {
-  await requireWebKit();
-  await withWorkspacePage(async (url) => {
-    const { session, close } = await openWebKit();
-    try {
-      await session.setWindow({ width: 1280, height: 800 });
-      await session.goto(`${url}?view=workspace&awaitBridge`);
-      await session.run(`(${installFakeBridge})(arguments[0])`, longHistoryAnswers());
-      await longHistoryScenario((fn, arg) => session.run(`return (${fn.toString()})(arguments[0]);`, arg ?? null));
-    } finally {
-      await close();
-    }
-  });
-});
+test('chat (WebKitGTK through WebKitWebDriver): a 500-turn history opens at its end and stays put while the earlier turns come in', () =>
+  inWebKitWorkspace(longHistoryAnswers(), longHistoryScenario));
 
 // ---- uploads, documents and the artifact -----------------------------------------------------
 
