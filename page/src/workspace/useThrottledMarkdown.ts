@@ -58,39 +58,15 @@ export function useThrottledMarkdown(text: string, onRendered?: () => void) {
   return element;
 }
 
-// The answer is kept in sections of a few dozen blocks that the engine may leave unlaid-out while
-// they are off screen, so a rendering near the end lays out one section, not the whole answer. A new
-// section starts only before a block with no top margin: a section ends its own margins, so one that
-// began before a heading would add that heading's margin to the block's above instead of collapsing
-// with it. The open end is in the last section, so it sits exactly where its settled form will.
-const SECTION_BLOCKS = 24;
-const HAS_TOP_MARGIN = /^(H[1-6]|HR)$/;
-
-function newSection(into: HTMLElement): HTMLElement {
-  const section = document.createElement('div');
-  section.setAttribute('data-settled', '');
-  into.append(section);
-  return section;
-}
-
 /** Turns what `into` shows into the update's result; answers the nodes of the new open end. */
 function applyUpdate(into: HTMLElement, open: ChildNode[], update: MarkdownStreamUpdate): ChildNode[] {
   if (!update.keep) into.replaceChildren();
   else for (const node of open) node.remove();
-  let section = (into.lastElementChild as HTMLElement | null) ?? newSection(into);
   // The HTML comes from the Markdown pipeline's sanitiser only.
-  if (update.settled) {
-    const parsed = document.createElement('template');
-    parsed.innerHTML = update.settled;
-    for (const node of Array.from(parsed.content.childNodes)) {
-      if (section.childElementCount >= SECTION_BLOCKS && node instanceof Element && !HAS_TOP_MARGIN.test(node.tagName))
-        section = newSection(into);
-      section.append(node);
-    }
-  }
-  const before = section.lastChild;
-  section.insertAdjacentHTML('beforeend', update.open);
+  if (update.settled) into.insertAdjacentHTML('beforeend', update.settled);
+  const before = into.lastChild;
+  into.insertAdjacentHTML('beforeend', update.open);
   const nodes: ChildNode[] = [];
-  for (let node = before ? before.nextSibling : section.firstChild; node; node = node.nextSibling) nodes.push(node);
+  for (let node = before ? before.nextSibling : into.firstChild; node; node = node.nextSibling) nodes.push(node);
   return nodes;
 }

@@ -1,7 +1,6 @@
 import { Profiler } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { CHAT_ANSWERS } from '../../support/chatAnswers';
 import { deferred, installFakeBridge, type FakeBridge } from '../../support/fakeBridge';
 
 // Count conversions: of the growing answer (each rendering of its stream), and of whole texts.
@@ -43,13 +42,6 @@ afterEach(() => {
   vi.useRealTimers();
 });
 
-/** What the element shows with its sections taken away: the HTML a reader's page holds. */
-function shownHtml(element: HTMLElement): string {
-  const copy = element.cloneNode(true) as HTMLElement;
-  for (const section of Array.from(copy.children)) section.replaceWith(...Array.from(section.childNodes));
-  return copy.innerHTML;
-}
-
 /** The hook on an element of its own, as the chat uses it. */
 function ThrottledText({ text, onRendered }: { text: string; onRendered?: () => void }) {
   const into = useThrottledMarkdown(text, onRendered);
@@ -76,7 +68,7 @@ describe('the pending answer is converted at most every 120 ms', () => {
     expect(streamRenders.length).toBeLessThanOrEqual(Math.ceil(1000 / 120) + 2);
     for (let i = 1; i < streamRenders.length; i += 1) expect(streamRenders[i].at - streamRenders[i - 1].at).toBeGreaterThanOrEqual(120);
     expect(streamRenders.at(-1)!.text).toBe(text);
-    expect(shownHtml(screen.getByTestId('answer'))).toBe(actualRender(text));
+    expect(screen.getByTestId('answer').innerHTML).toBe(actualRender(text));
   });
 
   it('keeps the interval at 120 ms however long a conversion takes', () => {
@@ -97,24 +89,6 @@ describe('the pending answer is converted at most every 120 ms', () => {
     } finally {
       slowRendering = 0;
     }
-  });
-
-  it('keeps a long answer in sections that start only where no margin collapses, and shows exactly its conversion', () => {
-    vi.useFakeTimers({ now: 1_000_000 });
-    const whole = [...CHAT_ANSWERS, ...CHAT_ANSWERS, ...CHAT_ANSWERS].join('\n\n');
-    const view = render(<ThrottledText text="" />);
-    for (let at = 0; at < whole.length; ) {
-      at = Math.min(whole.length, at + 400);
-      view.rerender(<ThrottledText text={whole.slice(0, at)} />);
-      act(() => {
-        vi.advanceTimersByTime(120);
-      });
-      expect(shownHtml(screen.getByTestId('answer'))).toBe(actualRender(whole.slice(0, at)));
-    }
-    const sections = Array.from(screen.getByTestId('answer').children);
-    expect(sections.length).toBeGreaterThan(2);
-    for (const section of sections) expect(section.hasAttribute('data-settled')).toBe(true);
-    for (const section of sections.slice(1)) expect(section.firstElementChild?.tagName).not.toMatch(/^(H[1-6]|HR)$/);
   });
 
   it('empties at once when the text goes', () => {
