@@ -220,27 +220,27 @@ export function AppRoot() {
     );
   return (
     <Frame
-        route={route}
-        setRoute={setRoute}
-        projects={projects}
-        projectsError={projectsError}
-        desks={desks}
-        desksError={desksError}
-        pinned={pinned}
-        togglePin={togglePin}
-        raiseProjectsVersion={raiseProjectsVersion}
-        outsideRemovals={outsideRemovals}
-        projectRemoved={projectRemoved}
-        openProjectRemoved={openProjectRemoved}
-        profile={profile}
-        sessionInfo={sessionInfo}
-        busy={busy}
-        checkSession={checkSession}
-        error={error}
-        help={help}
-        signOut={signOut}
-        sessionNotice={sessionNotice}
-        noticeShown={noticeShown}
+      route={route}
+      setRoute={setRoute}
+      projects={projects}
+      projectsError={projectsError}
+      desks={desks}
+      desksError={desksError}
+      pinned={pinned}
+      togglePin={togglePin}
+      raiseProjectsVersion={raiseProjectsVersion}
+      outsideRemovals={outsideRemovals}
+      projectRemoved={projectRemoved}
+      openProjectRemoved={openProjectRemoved}
+      profile={profile}
+      sessionInfo={sessionInfo}
+      busy={busy}
+      checkSession={checkSession}
+      error={error}
+      help={help}
+      signOut={signOut}
+      sessionNotice={sessionNotice}
+      noticeShown={noticeShown}
     />
   );
 }
