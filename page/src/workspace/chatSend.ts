@@ -65,8 +65,6 @@ export function chatSendOwner(): ChatSendOwner | null {
 
 /** What the pending answer shows of the send, except the growing text: the same object until it changes. */
 export interface ChatSendView {
-  projectUuid: string;
-  question: ChatTurn;
   /** The answer's first words have arrived. */
   writing: boolean;
   retrieval: number | null;
@@ -77,17 +75,10 @@ let view: ChatSendView | null = null;
 /** The send as the pending answer renders it: a streamed delta changes only the text, so it renders only that. */
 export function chatSendView(): ChatSendView | null {
   if (!current) return (view = null);
-  const { projectUuid, question, pending } = current;
-  const writing = pending.text !== '';
-  if (
-    !view ||
-    view.projectUuid !== projectUuid ||
-    view.question !== question ||
-    view.writing !== writing ||
-    view.retrieval !== pending.retrieval ||
-    view.citations !== pending.citations
-  )
-    view = { projectUuid, question, writing, retrieval: pending.retrieval, citations: pending.citations };
+  const { retrieval, citations, text } = current.pending;
+  const writing = text !== '';
+  if (!view || view.writing !== writing || view.retrieval !== retrieval || view.citations !== citations)
+    view = { writing, retrieval, citations };
   return view;
 }
 
