@@ -180,7 +180,9 @@ def question_on_screen(probe):
     drawn = screen.load_png(drawn_path).crop(left, top, width, height)
     screen.park_pointer()
     shown = None
-    for _ in range(50):  # bounded: the first frame reaches the screen after the drawing
+    # Bounded, with room for a compositor that draws late while the whole suite runs in parallel (a
+    # headless weston took over 5 s once).
+    for _ in range(200):
         if where["x"] is not None:
             shown = screen.grab(where["x"] + left, where["y"] + top, width, height)
         else:
