@@ -336,6 +336,10 @@ def main_wayland():
         states = re.findall(r"xdg_toplevel@\d+\.(set_maximized|unset_maximized)\(", protocol())
         return states[-1] if states else None
 
+    def configures():
+        """The compositor's last few toplevel configures (their states), for a failure's message."""
+        return re.findall(r"xdg_toplevel@\d+\.configure\([^)]*\)", protocol())[-3:]
+
     def maximize_label():
         shown = [n for n in accessibility.window_button_names(pid) if n in ("Maximize", "Restore")]
         return shown[0] if len(shown) == 1 else None
@@ -344,12 +348,12 @@ def main_wayland():
     check("wayland: the maximise button asks the compositor to maximise",
           wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
     check("wayland: then it reads Restore", wait_for(lambda: maximize_label() == "Restore") is not None,
-          maximize_label())
+          (maximize_label(), configures()))
     press_window_button(pid, "Restore")
     check("wayland: pressed again it restores",
           wait_for(lambda: maximized_in_log() == "unset_maximized") is not None, maximized_in_log())
     check("wayland: then it reads Maximize", wait_for(lambda: maximize_label() == "Maximize") is not None,
-          maximize_label())
+          (maximize_label(), configures()))
 
     # Real pointer input on the nested display: the sign-in screen's strip, once the window stands still.
     def settled_corner():

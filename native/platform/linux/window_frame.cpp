@@ -174,12 +174,10 @@ void on_layout_changed(GtkSettings*, GParamSpec*, gpointer overlay) {
         show_layout(*frame);
 }
 
-// Runs before GTK's own handler, which is what updates gtk_window_is_maximized: the state after
-// the change comes from the event.
-gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer overlay) {
-    if (auto* frame = frame_of(overlay); frame && (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED))
-        show_maximize_state(*frame, event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED);
-    return FALSE;
+// Follows the same state the button's action reads, so its label and what it does always agree.
+void on_maximized_changed(GtkWindow* window, GParamSpec*, gpointer overlay) {
+    if (auto* frame = frame_of(overlay))
+        show_maximize_state(*frame, is_maximized(window));
 }
 
 void on_theme_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer overlay) {
@@ -296,7 +294,8 @@ void install_client_side_frame(GtkWindow* window, WebKitWebView* view, WebKitUse
 
     g_signal_connect_object(gtk_widget_get_settings(GTK_WIDGET(window)), "notify::gtk-decoration-layout",
                             G_CALLBACK(on_layout_changed), overlay, GConnectFlags(0));
-    g_signal_connect_object(window, "window-state-event", G_CALLBACK(on_window_state), overlay, GConnectFlags(0));
+    g_signal_connect_object(window, "notify::is-maximized", G_CALLBACK(on_maximized_changed), overlay,
+                            GConnectFlags(0));
 
     add_top_frame_script(content, window_theme_script(), kBridgeWorld);
     std::string signal = std::string("script-message-received::") + kWindowThemeHandler;
