@@ -2,12 +2,39 @@
 import { defineConfig, type UserConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { fileURLToPath } from 'node:url';
+import type { ChunkingContext } from 'rolldown';
 
 // The native shell embeds dist/: index.html, the entry module assets/index-<hash>.js, the interface
 // chunk the sign-in screen runs (assets/mountApp-<hash>.js), the signed-in frame and one chunk per
 // feature view loaded on first use (assets/<name>-<hash>.js), assets/index-<hash>.css and the wordmark.
 // The mode "provider-stub" builds the browser tests' copy of the page (dist-provider-stub/), which
 // admits a stub payment provider on loopback; the app's build never includes it.
+function staticClosure(root: string, ctx: ChunkingContext): Set<string> {
+  const seen = new Set<string>();
+  const pending = [root];
+  while (pending.length > 0) {
+    const id = pending.pop()!;
+    if (seen.has(id)) continue;
+    seen.add(id);
+    pending.push(...(ctx.getModuleInfo(id)?.importedIds ?? []));
+  }
+  return seen;
+}
+
+// The modules the signed-in frame imports statically and the entry does not: one chunk, asked for in
+// one request, rather than a waterfall of small shared chunks that the module loader finds only as
+// each importer is parsed (WebKit keeps none of the app's own scheme's answers to preload them).
+let frameModules: Set<string> | null = null;
+function signedInFrameChunk(id: string, ctx: ChunkingContext): string | null {
+  if (!frameModules) {
+    const entry = staticClosure(fileURLToPath(new URL('./src/main.tsx', import.meta.url)), ctx);
+    const frame = staticClosure(fileURLToPath(new URL('./src/shell/Frame.tsx', import.meta.url)), ctx);
+    frameModules = new Set([...frame].filter((module) => !entry.has(module)));
+  }
+  return frameModules.has(id) ? 'Frame' : null;
+}
+
 export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
   plugins: [
     react(),
@@ -20,8 +47,8 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
     emptyOutDir: true,
     cssCodeSplit: false,
     // A chunk's imports are asked for together with it (link rel=modulepreload), not after it is parsed.
-    // WebKit keeps nothing the app's own scheme answers, so the module loader asks for each file again,
-    // but by then its answer is at hand: the frame's calls still go out earlier than with a waterfall.
+    // WebKit keeps nothing the app's own scheme answers, so the module loader asks for each file again;
+    // the frame is therefore one chunk (signedInFrameChunk), and preload helps the feature views.
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
     rolldownOptions: {
@@ -35,7 +62,9 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
             {
               name: 'mountApp',
               test: /node_modules[\\/](react|react-dom|scheduler)[\\/]|src[\\/](shell[\\/](mountApp|AppRoot|dragRegion|route|pinnedProjects)|session[\\/]SessionGate|lib[\\/](useLatestLoad|briefDesks|plugins))\.tsx?$|rolldown.runtime/,
+              priority: 2,
             },
+            { name: signedInFrameChunk, debugName: 'Frame', priority: 1 },
           ],
         },
         entryFileNames: 'assets/index-[hash].js',

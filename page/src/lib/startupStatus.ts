@@ -4,16 +4,30 @@ import { authStatus } from './nativeApi';
 import type { AuthStatus } from './types';
 
 let early: Promise<AuthStatus> | null = null;
+let arrived: AuthStatus | undefined;
 
 export function requestStatusEarly(): Promise<AuthStatus> {
-  early = authStatus();
-  early.catch(() => {}); // the first status load reports the failure
-  return early;
+  const pending = authStatus();
+  early = pending;
+  pending.then(
+    (status) => {
+      if (early === pending) arrived = status;
+    },
+    () => {}, // the first status load reports the failure
+  );
+  return pending;
+}
+
+/** The start-up status if it has already arrived and no one has taken it yet, so the interface's
+ * first render can show the right screen instead of "Checking session…". */
+export function arrivedStartupStatus(): AuthStatus | undefined {
+  return arrived;
 }
 
 /** The status asked for at start-up, once; every later ask goes to the native side again. */
 export function firstAuthStatus(): Promise<AuthStatus> {
   const pending = early ?? authStatus();
   early = null;
+  arrived = undefined;
   return pending;
 }

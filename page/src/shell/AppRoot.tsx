@@ -2,21 +2,23 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import type { AuthStatus, Project, SessionInfo, UserProfile } from '../lib/types';
-import { firstAuthStatus } from '../lib/startupStatus';
+import { arrivedStartupStatus, firstAuthStatus } from '../lib/startupStatus';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { SessionGate } from '../session/SessionGate';
 import { desksFromBriefs } from '../lib/briefDesks';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { BareTitleStrip } from './dragRegion';
 import { HOME, type Desk, type Route, type SessionState } from './route';
-import { loadSignedInFrame, type FrameView } from './signedInChunks';
+import { loadSignedInFrame, signedInFrameIfLoaded, type FrameView } from './signedInChunks';
 
 /**
  * The page root: holds every piece of state more than one view needs and hands
  * it down. Shows the sign-in screen until the session is established.
  */
 export function AppRoot() {
-  const [session, setSession] = useState<SessionState>('loading');
+  // When the start-up status and the frame's chunk arrived while this chunk loaded, the first render
+  // shows the frame: no "Checking session…" render and no render waiting on a settled promise.
+  const [session, setSession] = useState<SessionState>(() => sessionOf(arrivedStartupStatus()));
   const [route, setRoute] = useState<Route>(HOME);
   const [projects, setProjects] = useState<Project[] | null>(null);
   const [projectsError, setProjectsError] = useState<string | null>(null);
@@ -96,7 +98,7 @@ export function AppRoot() {
 
   // The frame is rendered once its chunk is there, not through Suspense: React holds back the content
   // of a boundary that has just shown its fallback for up to 300 ms, and the first frame with it.
-  const [Frame, setFrame] = useState<FrameView | null>(null);
+  const [Frame, setFrame] = useState<FrameView | null>(signedInFrameIfLoaded);
   const [frameError, setFrameError] = useState<string | null>(null);
   useEffect(() => {
     if (!signedIn || Frame) return;
@@ -243,4 +245,9 @@ export function AppRoot() {
       noticeShown={noticeShown}
     />
   );
+}
+
+function sessionOf(arrived: AuthStatus | undefined): SessionState {
+  if (arrived === undefined) return 'loading';
+  return arrived?.signedIn === true ? 'signed-in' : 'signed-out';
 }

@@ -7,14 +7,20 @@ import type { FrameProps } from './Frame';
 export type FrameView = ComponentType<FrameProps>;
 
 let loading: Promise<FrameView> | null = null;
+let loaded: FrameView | null = null;
 
 export function loadSignedInFrame(): Promise<FrameView> {
   loading ??= import('./Frame').then(
-    (module) => module.default,
+    (module) => (loaded = module.default),
     (reason: unknown) => {
       loading = null; // a later sign-in asks again
       throw reason;
     },
   );
   return loading;
+}
+
+/** The frame, if its chunk has already loaded: the root then renders it at once. */
+export function signedInFrameIfLoaded(): FrameView | null {
+  return loaded;
 }

@@ -40,7 +40,7 @@ test('the sign-in screen runs only the entry and the interface chunk', async ({ 
   await context.close();
 });
 
-test('a signed-in start asks for the frame (with its first view) and its imports together, not one after the other', async ({ browser, url }) => {
+test('a signed-in start asks for the frame as one chunk that holds its first view and its imports', async ({ browser, url }) => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
   const requests = [];
@@ -62,11 +62,14 @@ test('a signed-in start asks for the frame (with its first view) and its imports
   await page.goto(url);
   await page.waitForFunction(() => window.__fakeBridge.calls.some((c) => c.cmd === 'projects_list'));
   const asked = () => scriptsRequested(requests).map((name) => name.replace(/-[\w-]{8}\.js$/, ''));
-  for (const chunk of ['Frame', 'sonner', 'button'])
-    for (let i = 0; !asked().includes(chunk); i += 1) {
-      assert.ok(i < 200, `${chunk} asked for while the frame is held (asked: ${asked().join(', ')})`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+  for (let i = 0; !asked().includes('Frame'); i += 1) {
+    assert.ok(i < 200, `the frame asked for (asked: ${asked().join(', ')})`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  // Anything the frame imported from a chunk of its own would be asked for beside it (modulepreload),
+  // or only once it runs: one more request in the frame's path either way.
+  await new Promise((r) => setTimeout(r, 300));
+  assert.deepEqual([...new Set(asked())].sort(), ['Frame', 'index', 'mountApp', 'rolldown-runtime']);
   releaseFrame();
   await page.getByRole('navigation', { name: 'Primary' }).waitFor();
   // The home view comes with the frame: no "Loading…" stands in for it (React would hold the view back

@@ -1,6 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { requestStatusEarly } from '../../src/lib/startupStatus';
 import { AppRoot } from '../../src/shell/AppRoot';
+import { loadSignedInFrame } from '../../src/shell/signedInChunks';
 import { deferred, installFakeBridge, type FakeBridge } from '../support/fakeBridge';
 
 // The signed-in frame is a chunk of its own; its code is loaded here, not inside the timed finds.
@@ -37,6 +39,18 @@ describe('session states', () => {
     expect(screen.getByText('Ada Lovelace')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Add project' }));
     expect(within(screen.getByRole('navigation', { name: 'Breadcrumb' })).getByText('Add Project')).toBeTruthy();
+  });
+
+  it('shows the frame in its first render when the status and the frame arrived before it mounted', async () => {
+    const bridge = signedInBridge();
+    await requestStatusEarly();
+    await loadSignedInFrame();
+    render(<AppRoot />);
+    expect(screen.queryByText('Checking session…')).toBeNull();
+    expect(screen.getByRole('navigation', { name: 'Primary' })).toBeTruthy();
+    // The status is taken once: the root's own status load gets it, not a second call.
+    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
+    expect(bridge.commands().filter((c) => c === 'auth_status')).toHaveLength(1);
   });
 
   it('shows a failed status check as signed out with its text', async () => {
