@@ -1,11 +1,11 @@
 // The entry module: small on purpose. It asks for the session status at once and loads the
 // interface (React and the sign-in screen) as a chunk of its own meanwhile; when the status says
-// signed in, the frame's chunk is asked for at once too, beside that chunk.
+// signed in, the frame's chunk and its first loads are asked for at once too, beside that chunk.
 import './styles.css';
-import { requestStatusEarly } from './lib/startupStatus';
+import { startStartupCalls } from './lib/startupCalls';
 import { loadSignedInFrame } from './shell/signedInChunks';
 
-requestStatusEarly().then(
+startStartupCalls().then(
   (status) => {
     // A failure shows once the interface asks for the frame itself.
     if (status?.signedIn === true) loadSignedInFrame().catch(() => undefined);

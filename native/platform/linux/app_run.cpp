@@ -9,6 +9,7 @@
 #include "platform/linux/plugin_assembly.h"
 #include "platform/linux/shell.h"
 #include "platform/linux/updater_plugin.h"
+#include "platform/linux/web_painting.h"
 #include "shell/router.h"
 #include "shell/startup.h"
 
@@ -39,6 +40,7 @@ Result<void> setup_app(Shell& shell) {
 }  // namespace
 
 int run(CommandRouter router, std::unique_ptr<ShellPlugin> bench_plugin) {
+    choose_web_painting();
     ShellBuilder builder;
     register_plugins(builder);
     if (bench_plugin)

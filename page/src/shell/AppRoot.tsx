@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
-import type { AuthStatus, Project, SessionInfo, UserProfile } from '../lib/types';
-import { arrivedStartupStatus, firstAuthStatus } from '../lib/startupStatus';
+import type { AuthStatus, BriefsPage, Project, ProjectsPage, SessionInfo, UserProfile } from '../lib/types';
+import { arrivedAnswer, dropStartupCalls, takeStartupCall } from '../lib/startupCalls';
 import { useLatestLoad } from '../lib/useLatestLoad';
 import { SessionGate } from '../session/SessionGate';
 import { desksFromBriefs } from '../lib/briefDesks';
@@ -16,21 +16,30 @@ import { loadSignedInFrame, signedInFrameIfLoaded, type FrameView } from './sign
  * it down. Shows the sign-in screen until the session is established.
  */
 export function AppRoot() {
-  // When the start-up status and the frame's chunk arrived while this chunk loaded, the first render
-  // shows the frame: no "Checking session…" render and no render waiting on a settled promise.
-  const [session, setSession] = useState<SessionState>(() => sessionOf(arrivedStartupStatus()));
+  // What the start-up calls answered while this chunk loaded is shown by the first render: with the
+  // frame's chunk there too, that render is the frame with its rail, not "Checking session…" followed
+  // by a render for each answer.
+  const [session, setSession] = useState<SessionState>(() => sessionOf(arrivedAnswer('status')));
   const [route, setRoute] = useState<Route>(HOME);
-  const [projects, setProjects] = useState<Project[] | null>(null);
+  const [projects, setProjects] = useState<Project[] | null>(() => {
+    const arrived = arrivedAnswer('projects');
+    return arrived === undefined ? null : projectsOf(arrived);
+  });
   const [projectsError, setProjectsError] = useState<string | null>(null);
   const [pinned, setPinned] = useState<ReadonlySet<string>>(getPinnedProjects);
-  const [desks, setDesks] = useState<Desk[]>([]);
+  // The desks' answer the first render showed, so that its load does not convert it again.
+  const desksShownFirst = useRef<BriefsPage | undefined>(undefined);
+  const [desks, setDesks] = useState<Desk[]>(() => {
+    desksShownFirst.current = arrivedAnswer('desks');
+    return desksFromBriefs(desksShownFirst.current);
+  });
   const [desksError, setDesksError] = useState<string | null>(null);
   // Raised after a project is created or removed, so the rail's list loads again.
   const [projectsVersion, setProjectsVersion] = useState(0);
   // Raised when a project is removed outside the projects view (rail, header tools), whose own list
   // would otherwise go on showing it.
   const [outsideRemovals, setOutsideRemovals] = useState(0);
-  const [profile, setProfile] = useState<UserProfile | null>(null);
+  const [profile, setProfile] = useState<UserProfile | null>(() => arrivedAnswer('profile') ?? null);
   const [sessionInfo, setSessionInfo] = useState<SessionInfo | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
@@ -47,6 +56,7 @@ export function AppRoot() {
     const signedIn = status?.signedIn === true;
     setSession(signedIn ? 'signed-in' : 'signed-out');
     if (signedIn) return;
+    dropStartupCalls();
     setSessionInfo(null);
     setProfile(null);
     setRoute(HOME);
@@ -66,7 +76,7 @@ export function AppRoot() {
         (reason: unknown) => mounted && setError(errorText(reason)),
       );
 
-    statusLoad.run(firstAuthStatus, {
+    statusLoad.run(() => takeStartupCall('status', nativeApi.authStatus), {
       onValue: applyStatus,
       onError: (message) => {
         setSession('signed-out');
@@ -76,6 +86,7 @@ export function AppRoot() {
     keep(
       nativeApi.listenAuthChanged((status) => {
         statusLoad.cancel(); // a start-up answer arriving now would be older than this event
+        dropStartupCalls();
         setError(null);
         applyStatus(status);
       }),
@@ -114,9 +125,9 @@ export function AppRoot() {
 
   useEffect(() => {
     if (!signedIn) return;
-    projectsLoad.run(() => nativeApi.projectsList(100), {
+    projectsLoad.run(() => takeStartupCall('projects', () => nativeApi.projectsList(100)), {
       onValue: (answer) => {
-        setProjects(Array.isArray(answer?.items) ? answer.items : []);
+        setProjects(projectsOf(answer));
         setProjectsError(null);
       },
       onError: (message) => {
@@ -129,9 +140,9 @@ export function AppRoot() {
 
   useEffect(() => {
     if (!signedIn) return;
-    desksLoad.run(() => nativeApi.briefsList(50), {
+    desksLoad.run(() => takeStartupCall('desks', () => nativeApi.briefsList(50)), {
       onValue: (answer) => {
-        setDesks(desksFromBriefs(answer));
+        if (answer !== desksShownFirst.current) setDesks(desksFromBriefs(answer));
         setDesksError(null);
       },
       onError: (message) => {
@@ -144,7 +155,9 @@ export function AppRoot() {
 
   useEffect(() => {
     if (!signedIn) return;
-    profileLoad.run(nativeApi.userProfile, { onValue: (answer) => setProfile(answer ?? null) });
+    profileLoad.run(() => takeStartupCall('profile', nativeApi.userProfile), {
+      onValue: (answer) => setProfile(answer ?? null),
+    });
     return profileLoad.cancel;
   }, [signedIn, profileLoad]);
 
@@ -250,4 +263,8 @@ export function AppRoot() {
 function sessionOf(arrived: AuthStatus | undefined): SessionState {
   if (arrived === undefined) return 'loading';
   return arrived?.signedIn === true ? 'signed-in' : 'signed-out';
+}
+
+function projectsOf(answer: ProjectsPage | null | undefined): Project[] {
+  return Array.isArray(answer?.items) ? answer.items : [];
 }

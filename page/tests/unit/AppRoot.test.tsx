@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { requestStatusEarly } from '../../src/lib/startupStatus';
+import { startStartupCalls } from '../../src/lib/startupCalls';
 import { AppRoot } from '../../src/shell/AppRoot';
 import { loadSignedInFrame } from '../../src/shell/signedInChunks';
 import { deferred, installFakeBridge, type FakeBridge } from '../support/fakeBridge';
@@ -41,16 +41,38 @@ describe('session states', () => {
     expect(within(screen.getByRole('navigation', { name: 'Breadcrumb' })).getByText('Add Project')).toBeTruthy();
   });
 
-  it('shows the frame in its first render when the status and the frame arrived before it mounted', async () => {
+  it('shows the whole frame in its first render when the start-up calls and the frame arrived before it mounted', async () => {
     const bridge = signedInBridge();
-    await requestStatusEarly();
+    await startStartupCalls();
     await loadSignedInFrame();
+    await waitFor(() => expect(bridge.commands()).toEqual(expect.arrayContaining(['projects_list', 'briefs_list', 'user_profile'])));
+    await act(async () => {}); // the answers are in
     render(<AppRoot />);
     expect(screen.queryByText('Checking session…')).toBeNull();
-    expect(screen.getByRole('navigation', { name: 'Primary' })).toBeTruthy();
-    // The status is taken once: the root's own status load gets it, not a second call.
-    await screen.findByRole('button', { name: /^Acme Corp\s*ACME$/ }, { timeout: 5000 });
-    expect(bridge.commands().filter((c) => c === 'auth_status')).toHaveLength(1);
+    const rail = screen.getByRole('navigation', { name: 'Primary' });
+    expect(within(rail).getByRole('button', { name: /^Acme Corp\s*ACME$/ })).toBeTruthy();
+    expect(within(rail).getByRole('button', { name: 'Technology' })).toBeTruthy();
+    expect(screen.getByText('Ada Lovelace')).toBeTruthy();
+    // Each start-up call is taken once by its load: no second call for what the first render shows.
+    await act(async () => {});
+    for (const command of ['auth_status', 'projects_list', 'briefs_list', 'user_profile'])
+      expect(bridge.commands().filter((c) => c === command), command).toHaveLength(1);
+  });
+
+  it('makes no frame loads at start-up for a signed-out user, and a later sign-in loads afresh', async () => {
+    const bridge = installFakeBridge()
+      .on('auth_status', SIGNED_OUT)
+      .on('projects_list', { items: [] })
+      .on('briefs_list', {})
+      .on('user_profile', {});
+    await startStartupCalls();
+    render(<AppRoot />);
+    expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
+    expect(bridge.commands()).toEqual(['auth_status']);
+    await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(1));
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    await screen.findByText('No Projects');
+    expect(bridge.commands().filter((c) => c === 'projects_list')).toHaveLength(1);
   });
 
   it('shows a failed status check as signed out with its text', async () => {
