@@ -1,7 +1,7 @@
 // WebKitGTK for browser tests: WebKitWebDriver driving MiniBrowser on a private Xvfb display.
 // A minimal WebDriver client: sessions, navigation, scripts, elements, pointer actions, screenshots.
 import { spawn } from 'node:child_process';
-import { access } from 'node:fs/promises';
+import { access, constants, readdir } from 'node:fs/promises';
 import { createServer } from 'node:net';
 
 export const WEBKIT_DRIVER = process.env.WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
@@ -26,6 +26,19 @@ const freePort = () =>
     });
     server.on('error', reject);
   });
+
+/** The painting the app chooses on this machine (native/platform/linux/web_painting.cpp): Skia on the
+ * CPU where GL can only be Mesa's software rasteriser, so that the engine here paints as in the app. */
+async function appPaintingEnv() {
+  if (process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING !== undefined) return {};
+  const softwareGl = process.env.LIBGL_ALWAYS_SOFTWARE;
+  if (softwareGl && softwareGl !== '0') return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
+  const nodes = await readdir('/dev/dri').catch(() => []);
+  for (const name of nodes.filter((node) => node.startsWith('renderD'))) {
+    if (await access(`/dev/dri/${name}`, constants.R_OK | constants.W_OK).then(() => true, () => false)) return {};
+  }
+  return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
+}
 
 function startXvfb() {
   return new Promise((resolve, reject) => {
@@ -54,7 +67,7 @@ export async function openWebKit() {
   const xvfb = await startXvfb();
   const port = await freePort();
   const driver = spawn(WEBKIT_DRIVER, [`--port=${port}`, '--host=127.0.0.1'], {
-    env: { ...process.env, DISPLAY: xvfb.display },
+    env: { ...process.env, ...(await appPaintingEnv()), DISPLAY: xvfb.display },
     stdio: 'ignore',
   });
   const base = `http://127.0.0.1:${port}`;
