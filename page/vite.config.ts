@@ -39,6 +39,7 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
   plugins: [
     react(),
     tailwindcss(),
+    { name: 'signed-in-frame-chunk', buildStart: () => void (frameModules = null) }, // a fresh graph per build
     ...(mode === 'provider-stub' ? [(await import('./tests/browser/providerStub/testPage.mjs')).providerStubPage()] : []),
   ],
   base: '/',

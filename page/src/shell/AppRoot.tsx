@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { errorText } from '../lib/bridge';
 import * as nativeApi from '../lib/nativeApi';
 import type { AuthStatus, BriefsPage, Project, ProjectsPage, SessionInfo, UserProfile } from '../lib/types';
@@ -27,12 +27,9 @@ export function AppRoot() {
   });
   const [projectsError, setProjectsError] = useState<string | null>(null);
   const [pinned, setPinned] = useState<ReadonlySet<string>>(getPinnedProjects);
-  // The desks' answer the first render showed, so that its load does not convert it again.
-  const desksShownFirst = useRef<BriefsPage | undefined>(undefined);
-  const [desks, setDesks] = useState<Desk[]>(() => {
-    desksShownFirst.current = arrivedAnswer('desks');
-    return desksFromBriefs(desksShownFirst.current);
-  });
+  // The desks follow the briefs' answer, so the same answer taken again converts nothing.
+  const [briefs, setBriefs] = useState<BriefsPage | null>(() => arrivedAnswer('desks') ?? null);
+  const desks = useMemo<Desk[]>(() => desksFromBriefs(briefs), [briefs]);
   const [desksError, setDesksError] = useState<string | null>(null);
   // Raised after a project is created or removed, so the rail's list loads again.
   const [projectsVersion, setProjectsVersion] = useState(0);
@@ -62,7 +59,7 @@ export function AppRoot() {
     setRoute(HOME);
     setProjects(null);
     setProjectsError(null);
-    setDesks([]);
+    setBriefs(null);
     setDesksError(null);
   }, []);
 
@@ -142,11 +139,11 @@ export function AppRoot() {
     if (!signedIn) return;
     desksLoad.run(() => takeStartupCall('desks', () => nativeApi.briefsList(50)), {
       onValue: (answer) => {
-        if (answer !== desksShownFirst.current) setDesks(desksFromBriefs(answer));
+        setBriefs(answer);
         setDesksError(null);
       },
       onError: (message) => {
-        setDesks([]);
+        setBriefs(null);
         setDesksError(message);
       },
     });
