@@ -1,7 +1,7 @@
 // Service Markdown to sanitised HTML, with citation links marked for the
 // preview popover. The only producer of HTML from service text on the page.
 import DOMPurify from 'dompurify';
-import { marked } from 'marked';
+import { Marked } from 'marked';
 
 // Service text quotes third-party pages, so nothing in it may restyle the app or take input: no
 // style elements or attributes, no classes (the app's own utility classes could lay a link over the
@@ -28,6 +28,26 @@ const SERVICE_HTML_POLICY = {
 export function sanitizeServiceHtml(html: string): string {
   return purifier.sanitize(html, SERVICE_HTML_POLICY) as string;
 }
+
+// JavaScriptCore (WebKitGTK) cannot compile marked's setext-heading rule and interprets it, walking
+// the whole paragraph character by character at every block: two thirds of the lexing time there.
+// A setext heading needs an underline line ("===", "---") before the paragraph's first blank line, so
+// where there is none the rule is skipped (undefined: no heading here); elsewhere marked's own rule
+// decides (false: fall back to it). The output is the same either way.
+const SETEXT_UNDERLINE = /\n {0,3}(?:=+|-+)[ \t]*(?:\n|$)/;
+const BLANK_LINE = /\n[ \t]*\n/;
+
+function maySetextHeading(src: string): boolean {
+  const blank = BLANK_LINE.exec(src);
+  return SETEXT_UNDERLINE.test(blank ? src.slice(0, blank.index + 1) : src);
+}
+
+/** A private marked instance (its defaults are its own) that lexes quickly in every engine. */
+export function createMarkdownConverter(): Marked {
+  return new Marked({ tokenizer: { lheading: (src) => (maySetextHeading(src) ? false : undefined) } });
+}
+
+const marked = createMarkdownConverter();
 
 export interface MarkdownOptions {
   breaks?: boolean;
@@ -147,8 +167,10 @@ function originalOffset(original: string, prepassedLength: number): number {
 }
 
 /**
- * A renderer for one growing text. Each call renders the whole text as renderMarkdown would and says
- * which part of the previous result stays; a text that does not extend the previous one starts over.
+ * A renderer for one growing text. Each `render` renders the whole text as renderMarkdown would and
+ * says which part of the previous result stays; a text that does not extend the previous one starts
+ * over. `prepare` does the part of a later rendering that the text already allows, between renderings:
+ * it converts the blocks that can no longer change and keeps their HTML for the next `render`.
  */
 export function createMarkdownStream(options: MarkdownOptions = {}) {
   const converter = { ...marked.defaults, async: false, breaks: options.breaks ?? true, gfm: options.gfm ?? true };
@@ -157,17 +179,31 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
   let settledLinks: Links = Object.create(null); // definitions inside the settled blocks
   let renderedLinks: Links = Object.create(null); // definitions the settled blocks were converted with
   let whole = false; // raw HTML seen: blocks are no longer converted one by one
+  let prepared = ''; // settled blocks converted since the last rendering, not handed out yet
+  let restarted = false; // what the last rendering showed is no longer a prefix of the result
 
   const startOver = () => {
     settledEnd = 0;
     settledLinks = Object.create(null);
     renderedLinks = Object.create(null);
     whole = false;
+    prepared = '';
+    restarted = true;
+  };
+
+  const take = (text: string) => {
+    const next = text.replace(/\r\n?/g, '\n');
+    const extends_ = next.startsWith(source);
+    source = next;
+    if (!extends_) startOver();
   };
 
   const convert = (tokens: unknown[]) => finishHtml(marked.Parser.parse(tokens as Parameters<typeof marked.Parser.parse>[0], converter));
 
-  function renderTail(keep: boolean): MarkdownStreamUpdate {
+  /** Moves the blocks of the open end that can no longer change into `prepared`; answers the tokens
+   * still open, or null once the text holds raw HTML and is converted whole. */
+  function settle(): LinkToken[] | null {
+    if (whole) return null;
     const tail = source.slice(settledEnd);
     const prepassed = breakAfterLeadingBold(tail);
     const lexer = new marked.Lexer(converter);
@@ -178,12 +214,12 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
     const changed = settledEnd > 0 ? changedLabels(renderedLinks, links) : [];
     if (changed.length > 0 && changed.some((label) => mayReference(source.slice(0, settledEnd), label))) {
       startOver();
-      return renderTail(false);
+      return settle();
     }
     renderedLinks = links;
     if (holdsRawHtml(tokens)) {
       whole = true;
-      return { keep: false, settled: '', open: renderMarkdown(source, options) };
+      return null;
     }
 
     // Where each block starts; raws that do not add up to the text leave everything open.
@@ -208,28 +244,35 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
       }
     }
     const end = open < tokens.length ? originalOffset(tail, starts[open]) : -1;
-    if (open === 0 || end <= 0) return { keep, settled: '', open: convert(tokens) };
+    if (open === 0 || end <= 0) return tokens;
 
     const newlySettled = tokens.slice(0, open);
     for (const token of newlySettled)
       if (token.type === 'def' && token.tag && !(token.tag in settledLinks))
         settledLinks[token.tag] = { href: token.href ?? null, title: token.title ?? null };
-    const settled = convert(newlySettled);
+    prepared += convert(newlySettled);
     settledEnd += end;
-    return { keep, settled, open: convert(tokens.slice(open)) };
+    return tokens.slice(open);
   }
 
   return {
     /** Renders `text`; the update turns the previous rendering into this one. */
     render(text: string): MarkdownStreamUpdate {
-      const next = text.replace(/\r\n?/g, '\n');
-      const extends_ = next.startsWith(source);
-      source = next;
-      if (!extends_) startOver();
-      if (whole) return { keep: false, settled: '', open: renderMarkdown(source, options) };
-      return renderTail(extends_);
+      take(text);
+      const open = settle();
+      const update =
+        open === null
+          ? { keep: false, settled: '', open: renderMarkdown(source, options) }
+          : { keep: !restarted, settled: prepared, open: convert(open) };
+      prepared = '';
+      restarted = false;
+      return update;
     },
-    /** The settled part's HTML (the open part follows it). */
+    /** Converts what `text` has settled for the next rendering; changes nothing shown. */
+    prepare(text: string): void {
+      take(text);
+      settle();
+    },
   };
 }
 

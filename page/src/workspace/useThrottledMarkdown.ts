@@ -7,7 +7,8 @@ export const PENDING_RENDER_INTERVAL_MS = 120;
  * Renders the growing answer into the element behind the returned ref, at most once per interval: a
  * change that comes sooner is rendered when the interval is over, with the text current then, so the
  * last rendering is complete. The element is written directly (blocks that are done stay, only the
- * open end is replaced), so a rendering costs no second render of the view.
+ * open end is replaced), so a rendering costs no second render of the view. Between renderings the
+ * blocks that can no longer change are converted ahead, so a rendering's frame carries little work.
  */
 export function useThrottledMarkdown(text: string, onRendered?: () => void) {
   const element = useRef<HTMLDivElement | null>(null);
@@ -41,12 +42,17 @@ export function useThrottledMarkdown(text: string, onRendered?: () => void) {
       latestOnRendered.current?.();
     };
     const elapsed = Date.now() - lastRender.current;
-    if (elapsed >= PENDING_RENDER_INTERVAL_MS) render();
-    else
-      timer.current = setTimeout(() => {
-        timer.current = null;
-        render();
-      }, PENDING_RENDER_INTERVAL_MS - elapsed);
+    if (elapsed >= PENDING_RENDER_INTERVAL_MS) {
+      render();
+      return;
+    }
+    timer.current = setTimeout(() => {
+      timer.current = null;
+      render();
+    }, PENDING_RENDER_INTERVAL_MS - elapsed);
+    // Convert what the text has settled now, while nothing is drawn, so that the rendering only
+    // converts the open end and inserts.
+    if (shown.current.into === into) shown.current.stream.prepare(text);
   }, [text]);
 
   useLayoutEffect(

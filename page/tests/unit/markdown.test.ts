@@ -1,5 +1,7 @@
+import { Marked } from 'marked';
 import { describe, expect, it } from 'vitest';
-import { breakAfterLeadingBold, markCitationLinks, renderMarkdown } from '../../src/lib/markdown';
+import { breakAfterLeadingBold, createMarkdownConverter, markCitationLinks, renderMarkdown } from '../../src/lib/markdown';
+import { CHAT_ANSWERS } from '../support/chatAnswers';
 
 describe('breakAfterLeadingBold', () => {
   it.each([
@@ -118,5 +120,38 @@ describe('renderMarkdown', () => {
 
   it('gives an empty string for an empty text', () => {
     expect(renderMarkdown('')).toBe('');
+  });
+});
+
+describe('createMarkdownConverter', () => {
+  // The converter skips marked's setext-heading rule where no underline can follow; it must convert
+  // exactly as marked itself does, wherever an underline is or almost is.
+  const texts = [
+    'Title\n=====\n\ntext',
+    'Title\nsecond line\n---\nafter',
+    'Title\n   ===   \n',
+    'Title\n===',
+    'Title\n    ===\n',
+    'para\n\n---\n\nmore',
+    'para\n  \n===\n',
+    '- item\n---\n',
+    '- item\n\n  sub\n  ---\n',
+    '> quoted\n---\n',
+    '> quoted\n> ===\n',
+    '[a]: https://example.com\nTitle\n===\n',
+    '```\ncode\n```\n===\n',
+    'text with - dashes\nand = signs = here\n-=-\n',
+    '| a | b |\n|---|---|\n| 1 | 2 |\n---\n',
+    'line\u2028===\n',
+    'Title\r\n---\r\nbody',
+    '    code\n---\n',
+    '# heading\n---\n',
+    ...CHAT_ANSWERS,
+  ];
+  it.each(texts.map((text) => [text]))('converts %j as marked does', (text) => {
+    for (const options of [{ gfm: true, breaks: true }, { gfm: true, breaks: false }, { gfm: false, breaks: false }])
+      expect(createMarkdownConverter().parse(text, { async: false, ...options })).toBe(
+        new Marked().parse(text, { async: false, ...options }),
+      );
   });
 });

@@ -26,11 +26,17 @@ function cuts(text: string, next: () => number): number[] {
   return points;
 }
 
-function streamEquals(text: string, points: number[]) {
+/** Renders `text` cut at `points` and compares each rendering with renderMarkdown; where `preparesAt`
+ * says so, a point only prepares the next rendering, as the chat does between renderings. */
+function streamEquals(text: string, points: number[], preparesAt: (index: number) => boolean = () => false) {
   const stream = createMarkdownStream();
   let shown = { settled: '', open: '' };
-  for (const at of points) {
+  for (const [index, at] of points.entries()) {
     const prefix = text.slice(0, at);
+    if (index < points.length - 1 && preparesAt(index)) {
+      stream.prepare(prefix);
+      continue;
+    }
     shown = apply(shown, stream.render(prefix));
     expect(shown.settled + shown.open, `after ${JSON.stringify(prefix.slice(-40))}`).toBe(renderMarkdown(prefix));
   }
@@ -40,7 +46,11 @@ function streamEquals(text: string, points: number[]) {
 // Each step converts the whole text again for the comparison, which jsdom does slowly.
 describe('streamed rendering equals renderMarkdown of the whole text at every step', { timeout: 120_000 }, () => {
   it.each(CHAT_ANSWERS.map((text, index) => [index, text]))('answer %i, cut at random points', (index, text) => {
-    for (let seed = 1; seed <= 2; seed += 1) streamEquals(text as string, cuts(text as string, random(seed * 31 + (index as number))));
+    for (let seed = 1; seed <= 2; seed += 1) {
+      const next = random(seed * 31 + (index as number));
+      // The second split prepares at most points and renders at some, as the chat does with fast deltas.
+      streamEquals(text as string, cuts(text as string, next), seed === 2 ? () => next() < 0.8 : undefined);
+    }
   });
 
   it('answers one after another, line endings of both kinds, cut at random points', () => {
@@ -59,8 +69,10 @@ describe('streamed rendering equals renderMarkdown of the whole text at every st
     ['a heading that is not one yet', 'para\n#\n#a\n\n# Title\ntext\n\n***\n\nend'],
     ['indented code across a blank line', 'para\n\n    code one\n\n    code two\n\nafter\n\nend'],
     ['a fence left open then closed', 'text\n\n```\ncode\n\nmore code\n```\n\nafter'],
-  ])('%s, character by character', (_, text) => {
-    streamEquals(text, Array.from({ length: text.length }, (_, i) => i + 1));
+  ])('%s, character by character, rendered at each or prepared between every third', (_, text) => {
+    const points = Array.from({ length: text.length }, (_, i) => i + 1);
+    streamEquals(text, points);
+    streamEquals(text, points, (index) => index % 3 !== 0);
   });
 
   it('converts each finished block once and keeps it; known definitions start nothing over', () => {
@@ -76,12 +88,25 @@ describe('streamed rendering equals renderMarkdown of the whole text at every st
     expect(kept.length).toBeGreaterThan(renderMarkdown(text).length / 2);
   });
 
-  it('starts over for a text that does not extend the last one', () => {
+  it.each([
+    ['rendered at once', false],
+    ['prepared first', true],
+  ])('starts over for a text that does not extend the last one (%s)', (_, prepareFirst) => {
     const stream = createMarkdownStream();
     stream.render('first paragraph\n\nsecond');
-    const update = stream.render('other text');
+    if (prepareFirst) stream.prepare('other text\n\nmore');
+    const update = stream.render('other text\n\nmore');
     expect(update.keep).toBe(false);
-    expect(update.settled + update.open).toBe(renderMarkdown('other text'));
+    expect(update.settled + update.open).toBe(renderMarkdown('other text\n\nmore'));
+  });
+
+  it('hands out what a prepare converted once, at the next rendering', () => {
+    const stream = createMarkdownStream();
+    stream.render('# One\n\nfirst');
+    stream.prepare('# One\n\nfirst\n\nsecond\n\nthird');
+    const update = stream.render('# One\n\nfirst\n\nsecond\n\nthird\n\nfour');
+    expect(update).toEqual({ keep: true, settled: '<p>first</p>\n<p>second</p>\n<p>third</p>\n', open: '<p>four</p>\n' });
+    expect(stream.render('# One\n\nfirst\n\nsecond\n\nthird\n\nfour').settled).toBe('');
   });
 
   it('keeps the sanitiser: nothing executable arrives through the stream', () => {
