@@ -37,16 +37,26 @@ export function MessageScrollerRoot({ className, ...props }: ComponentProps<'div
 
 export function MessageScrollerViewport({ className, ...props }: MessageScrollerViewportProps) {
   return (
-    <ViewportPart
-      data-slot="message-scroller-viewport"
-      className={cn(
-        'min-h-0 flex-1 overflow-y-auto overscroll-contain outline-none [contain:layout]',
-        '[mask-image:linear-gradient(to_bottom,black_calc(100%-2rem),transparent)]',
-        '[scrollbar-gutter:stable] [scrollbar-width:thin] data-[autoscrolling]:[scrollbar-width:none]',
-        className,
-      )}
-      {...props}
-    />
+    <>
+      <ViewportPart
+        data-slot="message-scroller-viewport"
+        className={cn(
+          'min-h-0 flex-1 overflow-y-auto overscroll-contain outline-none [contain:layout]',
+          '[scrollbar-gutter:stable] [scrollbar-width:thin] data-[autoscrolling]:[scrollbar-width:none]',
+          className,
+        )}
+        {...props}
+      />
+      {/* The bottom 2rem fade into the page's background, laid over the viewport (the root is its
+          positioned box) rather than masking it: WebKit paints a masked scroller again through an
+          offscreen layer at every scroll and at every frame of an animation inside it (the status
+          spinner, the writing dots), which held back the frame showing an answer's first words. */}
+      <div
+        aria-hidden="true"
+        data-slot="message-scroller-fade"
+        className="pointer-events-none absolute inset-x-0 bottom-0 h-8 bg-linear-to-b from-transparent to-background"
+      />
+    </>
   );
 }
 
