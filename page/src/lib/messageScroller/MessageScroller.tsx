@@ -49,8 +49,8 @@ export function MessageScrollerViewport({ className, ...props }: MessageScroller
       />
       {/* The bottom 2rem fade into the page's background, laid over the viewport (the root is its
           positioned box) rather than masking it: WebKit paints a masked scroller again through an
-          offscreen layer at every scroll and at every frame of an animation inside it (the status
-          spinner, the writing dots), which held back the frame showing an answer's first words. */}
+          offscreen layer at every scroll, and a streamed answer scrolls at every rendering (about a
+          quarter of the long frames while one streamed in WebKitGTK). */}
       <div
         aria-hidden="true"
         data-slot="message-scroller-fade"
