@@ -166,6 +166,8 @@ function originalOffset(original: string, prepassedLength: number): number {
   return prepassed === prepassedLength ? at : -1;
 }
 
+const PREPARE_OPEN_LIMIT = 1024; // characters after the settled blocks
+
 /**
  * A renderer for one growing text. Each `render` renders the whole text as renderMarkdown would and
  * says which part of the previous result stays; a text that does not extend the previous one starts
@@ -268,10 +270,12 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
       restarted = false;
       return update;
     },
-    /** Converts what `text` has settled for the next rendering; changes nothing shown. */
+    /** Converts what `text` has settled for the next rendering; changes nothing shown. Skipped while
+     * the open end is long: a block that long (a long list or table) is not about to settle, and
+     * lexing it again at every change would cost more than the rendering saves. */
     prepare(text: string): void {
       take(text);
-      settle();
+      if (source.length - settledEnd <= PREPARE_OPEN_LIMIT) settle();
     },
   };
 }

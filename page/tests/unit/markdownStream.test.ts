@@ -53,6 +53,13 @@ describe('streamed rendering equals renderMarkdown of the whole text at every st
     }
   });
 
+  it('a list longer than a prepare takes on, prepared at most points and rendered at some', () => {
+    const items = Array.from({ length: 60 }, (_, i) => `- item ${i} with [a source](https://example.com/${i})`);
+    const text = `Intro.\n\n${items.join('\n')}\n\nAfter the list.\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\nEnd.`;
+    const next = random(11);
+    streamEquals(text, cuts(text, next), () => next() < 0.8);
+  });
+
   it('answers one after another, line endings of both kinds, cut at random points', () => {
     const text = [CHAT_ANSWERS[1], CHAT_ANSWERS[3]].join('\n').replace(/\n/g, (m, at: number) => (at % 3 === 0 ? '\r\n' : m));
     const points = cuts(text, random(5));
