@@ -337,8 +337,10 @@ def main_wayland():
         return states[-1] if states else None
 
     def configures():
-        """The compositor's last few toplevel configures (their states), for a failure's message."""
-        return re.findall(r"xdg_toplevel@\d+\.configure\([^)]*\)", protocol())[-3:]
+        """The window's last maximise requests and the compositor's last toplevel configures, in order,
+        for a failure's message."""
+        pattern = r"xdg_toplevel@\d+\.(?:configure\([^)]*\)|set_maximized\(\)|unset_maximized\(\))"
+        return re.findall(pattern, protocol())[-8:]
 
     def maximize_label():
         shown = [n for n in accessibility.window_button_names(pid) if n in ("Maximize", "Restore")]
@@ -349,6 +351,17 @@ def main_wayland():
           wait_for(lambda: maximized_in_log() == "set_maximized") is not None, maximized_in_log())
     check("wayland: then it reads Restore", wait_for(lambda: maximize_label() == "Restore") is not None,
           (maximize_label(), configures()))
+    # As a person would, press Restore once the maximised window is on the screen: the app has acked
+    # the compositor's last configure and committed after it, and nothing new came for half a second.
+    # A restore pressed sooner, under load, was once followed by a maximised configure again.
+    def settled():
+        log = protocol()
+        after = log[log.rfind(".configure("):]
+        return "ack_configure(" in after and ".commit()" in after.partition("ack_configure(")[2]
+
+    wait_for(settled)
+    time.sleep(0.5)
+    wait_for(settled)
     press_window_button(pid, "Restore")
     check("wayland: pressed again it restores",
           wait_for(lambda: maximized_in_log() == "unset_maximized") is not None, maximized_in_log())
