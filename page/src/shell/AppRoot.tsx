@@ -21,13 +21,12 @@ export function AppRoot() {
   // by a render for each answer.
   const [session, setSession] = useState<SessionState>(() => sessionOf(arrivedAnswer('status')));
   const [route, setRoute] = useState<Route>(HOME);
-  const [projects, setProjects] = useState<Project[] | null>(() => {
-    const arrived = arrivedAnswer('projects');
-    return arrived === undefined ? null : projectsOf(arrived);
-  });
+  // The projects and the desks follow their answers, so the start-up answer that the first render
+  // showed, taken again by the load, renders nothing new.
+  const [projectsPage, setProjectsPage] = useState<ProjectsPage | null>(() => arrivedAnswer('projects') ?? null);
+  const projects = useMemo(() => (projectsPage === null ? null : projectsOf(projectsPage)), [projectsPage]);
   const [projectsError, setProjectsError] = useState<string | null>(null);
   const [pinned, setPinned] = useState<ReadonlySet<string>>(getPinnedProjects);
-  // The desks follow the briefs' answer, so the same answer taken again converts nothing.
   const [briefs, setBriefs] = useState<BriefsPage | null>(() => arrivedAnswer('desks') ?? null);
   const desks = useMemo<Desk[]>(() => desksFromBriefs(briefs), [briefs]);
   const [desksError, setDesksError] = useState<string | null>(null);
@@ -57,7 +56,7 @@ export function AppRoot() {
     setSessionInfo(null);
     setProfile(null);
     setRoute(HOME);
-    setProjects(null);
+    setProjectsPage(null);
     setProjectsError(null);
     setBriefs(null);
     setDesksError(null);
@@ -124,11 +123,11 @@ export function AppRoot() {
     if (!signedIn) return;
     projectsLoad.run(() => takeStartupCall('projects', () => nativeApi.projectsList(100)), {
       onValue: (answer) => {
-        setProjects(projectsOf(answer));
+        setProjectsPage(answer ?? {});
         setProjectsError(null);
       },
       onError: (message) => {
-        setProjects((previous) => previous ?? []);
+        setProjectsPage((previous) => previous ?? {});
         setProjectsError(message);
       },
     });
