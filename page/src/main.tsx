@@ -1,10 +1,12 @@
 // The entry module: small on purpose. It asks for the session status at once and loads the
 // interface (React and the sign-in screen) as a chunk of its own meanwhile; when the status says
-// signed in, the frame's chunk and its first loads are asked for at once too, beside that chunk.
+// signed in, the frame's chunk and its first loads are asked for at once too, beside that chunk. A
+// user signed in at the last start most likely still is: the frame's chunk is then asked for at once.
 import './styles.css';
 import { startStartupCalls } from './lib/startupCalls';
-import { loadSignedInFrame } from './shell/signedInChunks';
+import { loadSignedInFrame, wasSignedIn } from './shell/signedInChunks';
 
+if (wasSignedIn()) loadSignedInFrame().catch(() => undefined);
 startStartupCalls().then(
   (status) => {
     // A failure shows once the interface asks for the frame itself.

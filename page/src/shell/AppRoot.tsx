@@ -9,7 +9,7 @@ import { desksFromBriefs } from '../lib/briefDesks';
 import { getPinnedProjects, savePinnedProjects, togglePinned } from './pinnedProjects';
 import { BareTitleStrip } from './dragRegion';
 import { HOME, type Desk, type Route, type SessionState } from './route';
-import { loadSignedInFrame, signedInFrameIfLoaded, type FrameView } from './signedInChunks';
+import { loadSignedInFrame, rememberSignedIn, signedInFrameIfLoaded, type FrameView } from './signedInChunks';
 
 /**
  * The page root: holds every piece of state more than one view needs and hands
@@ -51,6 +51,7 @@ export function AppRoot() {
   const applyStatus = useCallback((status: AuthStatus | null | undefined) => {
     const signedIn = status?.signedIn === true;
     setSession(signedIn ? 'signed-in' : 'signed-out');
+    rememberSignedIn(signedIn);
     if (signedIn) return;
     dropStartupCalls();
     setSessionInfo(null);

@@ -6,6 +6,28 @@ import type { FrameProps } from './Frame';
 
 export type FrameView = ComponentType<FrameProps>;
 
+// Whether the last session the page knew of was signed in. The entry reads it to ask for the frame's
+// chunk beside the interface's, before the status answers, instead of after. Only a guess about the
+// first screen, never trusted for anything else: a wrong one costs one chunk parsed for nothing.
+const SIGNED_IN_HINT = 'tavlo.signedInAtStart';
+
+export function rememberSignedIn(signedIn: boolean): void {
+  try {
+    if (signedIn) localStorage.setItem(SIGNED_IN_HINT, '1');
+    else localStorage.removeItem(SIGNED_IN_HINT);
+  } catch {
+    // no storage: every start waits for the status, as before
+  }
+}
+
+export function wasSignedIn(): boolean {
+  try {
+    return localStorage.getItem(SIGNED_IN_HINT) === '1';
+  } catch {
+    return false;
+  }
+}
+
 let loading: Promise<FrameView> | null = null;
 let loaded: FrameView | null = null;
 

@@ -40,6 +40,32 @@ test('the sign-in screen runs only the entry and the interface chunk', async ({ 
   await context.close();
 });
 
+test('a start after a signed-in session asks for the frame before the status answers, and a signed-out one does not', async ({ browser, url }) => {
+  for (const [signedInBefore, status, expected] of [
+    [true, SIGNED_IN, ['Frame', 'index', 'mountApp', 'rolldown-runtime']],
+    // A guess the status proves wrong shows the sign-in screen all the same.
+    [true, SIGNED_OUT, ['Frame', 'index', 'mountApp', 'rolldown-runtime']],
+    [false, SIGNED_IN, ['index', 'mountApp', 'rolldown-runtime']],
+  ]) {
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.addInitScript(installFakeBridge, { ...SIGNED_IN_ANSWERS, auth_status: { value: status, held: true } });
+    await page.addInitScript((hint) => hint && localStorage.setItem('tavlo.signedInAtStart', '1'), signedInBefore);
+    await page.goto(url);
+    await page.waitForFunction(() => window.__fakeBridge.calls.some((c) => c.cmd === 'auth_status'));
+    await page.waitForTimeout(300);
+    const asked = [...new Set(scriptsRequested(requests).map((name) => name.replace(/-[\w-]{8}\.js$/, '')))].sort();
+    assert.deepEqual(asked, expected, `before the status answered, signed in before: ${signedInBefore}`);
+    await page.evaluate(() => window.__fakeBridge.release('auth_status'));
+    if (status === SIGNED_IN) await page.getByRole('navigation', { name: 'Primary' }).waitFor();
+    else await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();
+    assert.equal(await page.evaluate(() => localStorage.getItem('tavlo.signedInAtStart')), status === SIGNED_IN ? '1' : null);
+    await context.close();
+  }
+});
+
 test('a signed-in start asks for the frame as one chunk that holds its first view and its imports', async ({ browser, url }) => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();

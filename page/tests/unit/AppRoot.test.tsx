@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { startStartupCalls } from '../../src/lib/startupCalls';
 import { AppRoot } from '../../src/shell/AppRoot';
-import { loadSignedInFrame } from '../../src/shell/signedInChunks';
+import { loadSignedInFrame, wasSignedIn } from '../../src/shell/signedInChunks';
 import { deferred, installFakeBridge, type FakeBridge } from '../support/fakeBridge';
 
 // The signed-in frame is a chunk of its own; its code is loaded here, not inside the timed finds.
@@ -73,6 +73,18 @@ describe('session states', () => {
     emit(bridge, 'auth:changed', SIGNED_IN);
     await screen.findByText('No Projects');
     expect(bridge.commands().filter((c) => c === 'projects_list')).toHaveLength(1);
+  });
+
+  it('remembers for the next start whether the session it last knew was signed in', async () => {
+    const bridge = signedInBridge();
+    expect(wasSignedIn()).toBe(false);
+    render(<AppRoot />);
+    await waitFor(() => expect(wasSignedIn()).toBe(true));
+    await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(1));
+    emit(bridge, 'auth:changed', SIGNED_OUT);
+    expect(wasSignedIn()).toBe(false);
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    expect(wasSignedIn()).toBe(true);
   });
 
   it('shows a failed status check as signed out with its text', async () => {
