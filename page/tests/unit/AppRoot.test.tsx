@@ -231,7 +231,7 @@ describe('loads while signed in', () => {
     expect(screen.getByRole('button', { name: 'Fresh Co' })).toBeTruthy();
   });
 
-  it('drops a start-up status answer older than an auth event', async () => {
+  it('drops a start-up status answer older than an auth event, and remembers the event', async () => {
     const bridge = installFakeBridge().on('projects_list', { items: [] }).on('briefs_list', {}).on('user_profile', {});
     const status = deferred();
     bridge.on('auth_status', () => status.promise);
@@ -241,6 +241,7 @@ describe('loads while signed in', () => {
     await screen.findByText('No Projects');
     await act(async () => status.resolve(SIGNED_OUT));
     expect(screen.getByText('No Projects')).toBeTruthy();
+    expect(wasSignedIn()).toBe(true); // the next start guesses from the event, not the stale answer
   });
 });
 
