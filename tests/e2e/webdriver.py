@@ -182,7 +182,7 @@ class Session:
 
     # Without GL compositing (the app's painting where GL is only software) WebKit takes a screenshot at
     # the page's next repaint, which a page standing still never has: a transparent pixel that changes
-    # size for a few seconds after the request brings one, and then goes.
+    # size for a second after the request brings one, and then goes.
     _REPAINT_SOON = (
         "const dot = document.createElement('div');"
         "dot.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none';"
@@ -190,7 +190,7 @@ class Session:
         "let n = 0;"
         "const tick = setInterval(() => {"
         "  dot.style.width = (++n % 2 + 1) + 'px';"
-        "  if (n >= 60) { clearInterval(tick); dot.remove(); }"
+        "  if (n >= 20) { clearInterval(tick); dot.remove(); }"
         "}, 50);")
 
     def screenshot(self, path):
