@@ -39,6 +39,8 @@ export const USER_SCROLL_KEYS = new Set(['ArrowDown', 'ArrowUp', 'End', 'Home', 
 export interface MessageScrollerController {
   handleContentChange(): void;
   handleResize(): void;
+  /** Follows the bottom at once when that only scrolls; false when the resize waits for `handleResize`. */
+  followResize(): boolean;
   observeVisibility(): void;
   unobserveVisibility(): void;
   preserveScrollOnPrependRef: { current: boolean };
@@ -471,6 +473,14 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
     scheduleVisibilitySync();
   };
 
+  // Scrolling to the end resizes nothing while the spacer is empty, so it may run while sizes are being
+  // reported, before the frame is painted: no frame shows the view short of its end.
+  const followResize = () => {
+    if (mode !== 'following-bottom' || !o.autoScroll || spacerHeight !== 0) return false;
+    scrollToEnd();
+    return true;
+  };
+
   const userScrollIntent = () => {
     if (mode === 'following-bottom' || mode === 'anchored-to-message' || mode === 'settling-jump') {
       streamingTurn = null;
@@ -526,6 +536,7 @@ export function createMessageScrollerController(initial: ScrollerOptions): Messa
   return {
     handleContentChange,
     handleResize,
+    followResize,
     observeVisibility,
     unobserveVisibility,
     preserveScrollOnPrependRef,

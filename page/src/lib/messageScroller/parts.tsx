@@ -73,21 +73,21 @@ export function MessageScrollerRoot({ ref, ...props }: ComponentProps<'div'>) {
 }
 
 /** Watches an element's size and runs the resize pass once per animation frame. */
-function useResizePass(element: HTMLElement | null, handleResize: () => void) {
+function useResizePass(element: HTMLElement | null, scroller: MessageScrollerController) {
   useEffect(() => {
     if (!element || typeof ResizeObserver === 'undefined') return;
     let frame: number | null = null;
-    let first = true;
+    // Every report counts, the first too: it comes a layout or more after the view took its first
+    // position, and the content may have grown in between (an answer's last lines laid out late).
     const observer = new ResizeObserver(() => {
-      // The first report only describes the initial layout.
-      if (first) {
-        first = false;
-        return;
-      }
       if (frame !== null) cancelAnimationFrame(frame);
+      frame = null;
+      // Following the bottom is done in this frame; what may resize the spacer waits for the next one,
+      // as a size changed inside this report would be reported again in the same frame.
+      if (scroller.followResize()) return;
       frame = requestAnimationFrame(() => {
         frame = null;
-        handleResize();
+        scroller.handleResize();
       });
     });
     observer.observe(element);
@@ -95,7 +95,7 @@ function useResizePass(element: HTMLElement | null, handleResize: () => void) {
       observer.disconnect();
       if (frame !== null) cancelAnimationFrame(frame);
     };
-  }, [element, handleResize]);
+  }, [element, scroller]);
 }
 
 export interface MessageScrollerViewportProps extends ComponentProps<'div'> {
@@ -122,7 +122,7 @@ export function MessageScrollerViewport({
     },
     [scroller, ref],
   );
-  useResizePass(element, scroller.handleResize);
+  useResizePass(element, scroller);
   return (
     <div
       ref={attach}
@@ -177,7 +177,7 @@ export function MessageScrollerContent({ ref, spacerClassName, children, ...prop
     observer.observe(el, { childList: true });
     return () => observer.disconnect();
   }, [scroller]);
-  useResizePass(element, scroller.handleResize);
+  useResizePass(element, scroller);
   return (
     <div ref={attach} role="log" aria-relevant="additions" {...props}>
       {children}
