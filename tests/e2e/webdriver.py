@@ -180,8 +180,22 @@ class Session:
             "const done = arguments[arguments.length - 1];"
             "requestAnimationFrame(() => requestAnimationFrame(() => done(true)));")
 
+    # Without GL compositing (the app's painting where GL is only software) WebKit takes a screenshot at
+    # the page's next repaint, which a page standing still never has: a transparent pixel that changes
+    # size for a few seconds after the request brings one, and then goes.
+    _REPAINT_SOON = (
+        "const dot = document.createElement('div');"
+        "dot.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none';"
+        "document.documentElement.append(dot);"
+        "let n = 0;"
+        "const tick = setInterval(() => {"
+        "  dot.style.width = (++n % 2 + 1) + 'px';"
+        "  if (n >= 60) { clearInterval(tick); dot.remove(); }"
+        "}, 50);")
+
     def screenshot(self, path):
         self.settle()
+        self.execute(self._REPAINT_SOON)
         png = base64.b64decode(self._call("GET", "/screenshot"))
         with open(path, "wb") as out:
             out.write(png)

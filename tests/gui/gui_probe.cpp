@@ -24,6 +24,7 @@
 #include "manifest/app_context.h"
 #include "manifest/build_settings.h"
 #include "platform/linux/shell.h"
+#include "platform/linux/web_painting.h"
 #include "shell/command_table.h"
 #include "shell/router.h"
 #include "shell/startup.h"
@@ -266,6 +267,7 @@ gboolean give_up(gpointer) {
 
 int main(int argc, char** argv) {
     state().bench = argc > 1 && std::string(argv[1]) == "--bench";
+    platform::choose_web_painting();  // as the application paints, before any thread starts
 
     // The foreign origin: a loopback server with the frame page.
     const std::string frame_html = read_file(TAVLO_GUI_PAGE_DIR "/frame.html");

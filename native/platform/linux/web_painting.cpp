@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kCpuRendering = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
 constexpr const char* kSoftwareGl = "LIBGL_ALWAYS_SOFTWARE";
+constexpr const char* kNoCompositing = "WEBKIT_DISABLE_COMPOSITING_MODE";
 
 bool has_render_node(const std::filesystem::path& dri) {
     std::error_code error;
@@ -23,6 +24,11 @@ bool has_render_node(const std::filesystem::path& dri) {
     return false;
 }
 
+std::optional<std::string_view> environment(const char* name) {
+    const char* value = g_getenv(name);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
 }  // namespace
 
 bool gl_is_software(const std::filesystem::path& dri, std::optional<std::string_view> software_gl) {
@@ -31,10 +37,18 @@ bool gl_is_software(const std::filesystem::path& dri, std::optional<std::string_
     return !has_render_node(dri);
 }
 
+Painting painting_for(bool software_gl, std::optional<std::string_view> cpu_rendering) {
+    if (!software_gl)
+        return Painting::Gpu;
+    return cpu_rendering && *cpu_rendering == "0" ? Painting::Gpu : Painting::Cpu;
+}
+
 void choose_web_painting() {
-    const char* software_gl = g_getenv(kSoftwareGl);
-    if (gl_is_software("/dev/dri", software_gl ? std::optional<std::string_view>(software_gl) : std::nullopt))
-        g_setenv(kCpuRendering, "1", FALSE);  // FALSE: a value the user set stays
+    if (painting_for(gl_is_software("/dev/dri", environment(kSoftwareGl)), environment(kCpuRendering)) != Painting::Cpu)
+        return;
+    // FALSE: a value the user set stays
+    g_setenv(kCpuRendering, "1", FALSE);
+    g_setenv(kNoCompositing, "1", FALSE);
 }
 
 }  // namespace tavlo::platform

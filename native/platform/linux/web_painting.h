@@ -6,18 +6,29 @@
 
 namespace tavlo::platform {
 
-// WebKit rasterises with Skia on the GPU by default. On a machine without a GPU render node (a
-// virtual machine, a remote or headless session), "the GPU" is Mesa's software rasteriser, which
-// paints the same tiles several times slower than Skia's own CPU path and holds the extra buffers of
-// a GL context: there WebKit is told to paint on the CPU.
+// WebKit rasterises with Skia on the GPU by default and composites its layers with GL. On a machine
+// without a GPU render node (a virtual machine, a remote or headless session), "the GPU" is Mesa's
+// software rasteriser, which paints the same tiles several times slower than Skia's own CPU path,
+// compiles its shaders with LLVM on first use and holds the buffers of GL contexts in every process:
+// there WebKit paints on the CPU and composites nothing, drawing the page as one picture.
 
 // Whether GL can only be software here: no GPU render node under `dri` (/dev/dri), or
 // LIBGL_ALWAYS_SOFTWARE (its value, if set) asks for Mesa's software rasteriser.
 bool gl_is_software(const std::filesystem::path& dri, std::optional<std::string_view> software_gl);
 
-// Sets WEBKIT_SKIA_ENABLE_CPU_RENDERING in this process's environment, which the web processes
-// inherit, when GL is software and the user has not set it either way. Call it before any thread
-// starts and before the first web process.
+enum class Painting {
+    Gpu,  // WebKit's own choice: GL
+    Cpu,  // painted and composited on the CPU, no GL at all
+};
+
+// Where GL is software, painting is on the CPU unless the user's WEBKIT_SKIA_ENABLE_CPU_RENDERING
+// (its value, if set) turns Skia's CPU path off.
+Painting painting_for(bool software_gl, std::optional<std::string_view> cpu_rendering);
+
+// For the CPU, sets WEBKIT_SKIA_ENABLE_CPU_RENDERING and WEBKIT_DISABLE_COMPOSITING_MODE in this
+// process's environment, which the web processes inherit, each unless the user set it. WebKit then
+// sets up no GL display in any process; a view's hardware-acceleration setting alone would still pay
+// for that at every start. Call it before any thread starts and before the first web process.
 void choose_web_painting();
 
 }  // namespace tavlo::platform

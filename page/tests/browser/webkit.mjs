@@ -27,18 +27,37 @@ const freePort = () =>
     server.on('error', reject);
   });
 
-/** The painting the app chooses on this machine (native/platform/linux/web_painting.cpp): Skia on the
- * CPU where GL can only be Mesa's software rasteriser, so that the engine here paints as in the app. */
+/** The painting the app chooses on this machine (native/platform/linux/web_painting.cpp): where GL can only
+ * be Mesa's software rasteriser, Skia on the CPU and no compositing (the app's views never use hardware
+ * acceleration there), so that the engine here paints as in the app. */
 async function appPaintingEnv() {
-  if (process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING !== undefined) return {};
+  const cpuRendering = process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING;
+  if (cpuRendering === '0' || !(await glIsSoftware())) return {};
+  return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: cpuRendering ?? '1', WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+}
+
+async function glIsSoftware() {
   const softwareGl = process.env.LIBGL_ALWAYS_SOFTWARE;
-  if (softwareGl && softwareGl !== '0') return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
+  if (softwareGl && softwareGl !== '0') return true;
   const nodes = await readdir('/dev/dri').catch(() => []);
   for (const name of nodes.filter((node) => node.startsWith('renderD'))) {
-    if (await access(`/dev/dri/${name}`, constants.R_OK | constants.W_OK).then(() => true, () => false)) return {};
+    if (await access(`/dev/dri/${name}`, constants.R_OK | constants.W_OK).then(() => true, () => false)) return false;
   }
-  return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1' };
+  return true;
 }
+
+// Without GL compositing (the app's painting where GL is only software) WebKit takes a screenshot at the
+// page's next repaint, which a page standing still never has: a transparent pixel that changes size for a
+// few seconds after the request brings one, and then goes.
+const REPAINT_SOON = `
+  const dot = document.createElement('div');
+  dot.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;pointer-events:none';
+  document.documentElement.append(dot);
+  let n = 0;
+  const tick = setInterval(() => {
+    dot.style.width = (++n % 2 + 1) + 'px';
+    if (n >= 60) { clearInterval(tick); dot.remove(); }
+  }, 50);`;
 
 function startXvfb() {
   return new Promise((resolve, reject) => {
@@ -117,7 +136,10 @@ export async function openWebKit() {
           ],
         }),
       releaseActions: () => request('DELETE', `${s}/actions`),
-      screenshot: async () => Buffer.from(await request('GET', `${s}/screenshot`), 'base64'),
+      screenshot: async () => {
+        await request('POST', `${s}/execute/sync`, { script: REPAINT_SOON, args: [] });
+        return Buffer.from(await request('GET', `${s}/screenshot`), 'base64');
+      },
       setWindow: (rect) => request('POST', `${s}/window/rect`, rect),
     };
     return { session, close: async () => (await request('DELETE', s).catch(() => undefined), stopAll()) };

@@ -32,5 +32,13 @@ TEST_F(WebPainting, GlIsSoftwareWithoutAGpuRenderNodeOrWhenAskedFor) {
     EXPECT_FALSE(gl_is_software(dri, ""));
 }
 
+TEST(PaintingFor, CpuWhereGlIsSoftwareUnlessTheUserTurnedSkiasCpuPathOff) {
+    EXPECT_EQ(painting_for(true, std::nullopt), Painting::Cpu);
+    EXPECT_EQ(painting_for(true, "1"), Painting::Cpu);
+    EXPECT_EQ(painting_for(true, "0"), Painting::Gpu);
+    EXPECT_EQ(painting_for(false, std::nullopt), Painting::Gpu);
+    EXPECT_EQ(painting_for(false, "1"), Painting::Gpu);  // a GPU still composites
+}
+
 }  // namespace
 }  // namespace tavlo::platform
