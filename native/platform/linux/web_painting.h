@@ -18,7 +18,7 @@ bool gl_is_software(const std::filesystem::path& dri, std::optional<std::string_
 
 enum class Painting {
     Gpu,  // WebKit's own choice: GL
-    Cpu,  // painted and composited on the CPU, no GL at all
+    Cpu,  // painted and composited on the CPU, no GL context
 };
 
 // Where GL is software, painting is on the CPU unless the user's WEBKIT_SKIA_ENABLE_CPU_RENDERING
@@ -27,8 +27,10 @@ Painting painting_for(bool software_gl, std::optional<std::string_view> cpu_rend
 
 // For the CPU, sets WEBKIT_SKIA_ENABLE_CPU_RENDERING and WEBKIT_DISABLE_COMPOSITING_MODE in this
 // process's environment, which the web processes inherit, each unless the user set it. WebKit then
-// sets up no GL display in any process; a view's hardware-acceleration setting alone would still pay
-// for that at every start. Call it before any thread starts and before the first web process.
+// makes no GL context, compiles no shader and holds no GL buffer in any process (it still opens an
+// EGL display in the app and web processes, which loads Mesa); a view's hardware-acceleration setting
+// alone would still set up the compositor at every start. Call it before any thread starts and before
+// the first web process.
 void choose_web_painting();
 
 }  // namespace tavlo::platform
