@@ -1,8 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { createMessageScrollerController } from '../../src/lib/messageScroller/controller';
 
-// jsdom lays nothing out: the items stack at ITEM px each in a viewport VIEW px tall, and the spacer is as tall
-// as the controller sizes it.
+// jsdom lays nothing out: the items stack at ITEM px each (unless a test grows one) in a viewport VIEW px tall,
+// and the spacer is as tall as the controller sizes it.
 const ITEM = 100;
 const VIEW = 300;
 const PEEK = 64;
@@ -22,7 +22,9 @@ function mount(ids: string[]) {
   viewport.append(content);
   document.body.append(viewport);
   let scrollTop = 0;
-  const height = (el: Element) => (el === spacer ? (spacer.hidden ? 0 : parseFloat(spacer.style.height) || 0) : ITEM);
+  const grown = new Map<Element, number>();
+  const height = (el: Element) =>
+    el === spacer ? (spacer.hidden ? 0 : parseFloat(spacer.style.height) || 0) : (grown.get(el) ?? ITEM);
   const extent = () => Array.from(content.children).reduce((sum, el) => sum + height(el), 0);
   const rect = (top: number, h: number) => ({ top, bottom: top + h, height: h }) as DOMRect;
   Object.defineProperties(viewport, {
@@ -41,7 +43,7 @@ function mount(ids: string[]) {
     el.getBoundingClientRect = () => {
       const before = Array.from(content.children);
       const top = before.slice(0, before.indexOf(el)).reduce((sum, other) => sum + height(other), 0);
-      return rect(top - scrollTop, ITEM);
+      return rect(top - scrollTop, height(el));
     };
     return el;
   };
@@ -68,6 +70,10 @@ function mount(ids: string[]) {
     replace(...pairs: string[]) {
       for (let i = 0; i < pairs.length; i += 2) find(pairs[i]).replaceWith(item(pairs[i + 1]));
       controller.handleContentChange();
+    },
+    /** An item's layout changes with no change of the list (its last lines laid out late). */
+    grow(id: string, by: number) {
+      grown.set(find(id), ITEM + by);
     },
     /** The user scrolls up by hand to `top`. */
     scrollUpTo(top: number) {
@@ -120,6 +126,21 @@ describe('message scroller controller', () => {
     if (reader === 'scroll') view.scrollUpTo(150);
     view.replace(...swap);
     expect(view.controller.mode()).toBe(mode);
+    expect(view.scrollTop()).toBe(top);
+  });
+
+  // A resize report: following the end keeps up inside it, before the frame is painted; a held turn or a
+  // reader further up is left to the next frame's pass, which may resize the spacer.
+  it.each([
+    { when: 'following the end', reader: 'follow', followed: true, top: 6 * ITEM + 111 - VIEW },
+    { when: 'holding a sent turn', reader: 'hold', followed: false, top: 6 * ITEM - PEEK },
+    { when: 'reading further up', reader: 'scroll', followed: false, top: 150 },
+  ])('an answer laid out taller, $when', ({ reader, followed, top }) => {
+    const view = mount(['u1', 'a1', 'u2', 'a2', 'u3', 'a3']);
+    if (reader === 'hold') view.append('u4');
+    if (reader === 'scroll') view.scrollUpTo(150);
+    view.grow('a3', 111);
+    expect(view.controller.followResize()).toBe(followed);
     expect(view.scrollTop()).toBe(top);
   });
 });
