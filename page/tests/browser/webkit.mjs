@@ -33,7 +33,11 @@ const freePort = () =>
 async function appPaintingEnv() {
   const cpuRendering = process.env.WEBKIT_SKIA_ENABLE_CPU_RENDERING;
   if (cpuRendering === '0' || !(await glIsSoftware())) return {};
-  return { WEBKIT_SKIA_ENABLE_CPU_RENDERING: cpuRendering ?? '1', WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+  // As in the app, a value the user set stays.
+  return {
+    WEBKIT_SKIA_ENABLE_CPU_RENDERING: cpuRendering ?? '1',
+    WEBKIT_DISABLE_COMPOSITING_MODE: process.env.WEBKIT_DISABLE_COMPOSITING_MODE ?? '1',
+  };
 }
 
 async function glIsSoftware() {

@@ -72,7 +72,8 @@ export function MessageScrollerRoot({ ref, ...props }: ComponentProps<'div'>) {
   return <div ref={attach} {...props} />;
 }
 
-/** Watches an element's size and runs the resize pass once per animation frame. */
+/** Watches an element's size: a view following the bottom keeps up inside the report, and the rest of the
+ * resize pass runs once per animation frame. */
 function useResizePass(element: HTMLElement | null, scroller: MessageScrollerController) {
   useEffect(() => {
     if (!element || typeof ResizeObserver === 'undefined') return;
