@@ -116,6 +116,41 @@ bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// The text as an HTML attribute value between double quotes.
+std::string attribute_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// Where the content of the document's <head> begins: just past its start tag, which may carry
+// attributes and any letter case.
+std::optional<size_t> head_content_start(std::string_view html) {
+    for (size_t at = 0; (at = html.find('<', at)) != std::string_view::npos; ++at) {
+        std::string_view rest = html.substr(at + 1);
+        if (rest.size() < 5)
+            return std::nullopt;
+        bool named_head = std::equal(rest.begin(), rest.begin() + 4, "head",
+                                     [](char a, char b) { return (a | 0x20) == b; });
+        if (!named_head || !(rest[4] == '>' || rest[4] == ' ' || rest[4] == '\t' || rest[4] == '\n' || rest[4] == '\r'))
+            continue;
+        size_t close = html.find('>', at);
+        if (close == std::string_view::npos)
+            return std::nullopt;
+        return close + 1;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 const CompressedAsset* AssetTable::find(std::string_view key) const {
@@ -222,6 +257,19 @@ std::optional<ServedAsset> serve_asset_request(const AssetTable& table, std::str
         return served;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> start_document(const AssetTable& table, std::string_view path, std::string_view csp) {
+    auto served = serve_asset_request(table, path, csp);
+    if (!served || !served->content_security_policy)
+        return std::nullopt;
+    auto head = head_content_start(served->bytes);
+    if (!head)
+        return std::nullopt;
+    std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
+                       attribute_text(*served->content_security_policy) + "\">";
+    served->bytes.insert(*head, meta);
+    return std::move(served->bytes);
 }
 
 }  // namespace tavlo

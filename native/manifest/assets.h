@@ -62,6 +62,12 @@ struct ServedAsset {
 std::optional<ServedAsset> serve_asset_request(const AssetTable& table, std::string_view path,
                                                std::string_view csp);
 
+// The start page `path` as a document handed to the web view with its first load: the HTML of
+// serve_asset_request with the policy it would be served with placed in a <meta> element opening its
+// <head>, since such a load carries no response headers. Nothing when the path answers no HTML page
+// or the page has no <head>.
+std::optional<std::string> start_document(const AssetTable& table, std::string_view path, std::string_view csp);
+
 // The policy with `hashes` appended to its "script-src" directive ("'self'" made sure of).
 std::string policy_with_script_hashes(std::string_view csp, std::span<const std::string> hashes);
 

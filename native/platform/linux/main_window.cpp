@@ -79,6 +79,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::load(const std::string& url) { webkit_web_view_load_uri(m_view, url.c_str()); }
 
+void MainWindow::load_document(const std::string& html, const std::string& url) {
+    GBytes* bytes = g_bytes_new(html.data(), html.size());
+    webkit_web_view_load_bytes(m_view, bytes, "text/html", "UTF-8", url.c_str());
+    g_bytes_unref(bytes);
+}
+
 void MainWindow::show() {
     gtk_widget_show_all(GTK_WIDGET(m_window));
     gtk_window_present(m_window);

@@ -34,6 +34,9 @@ public:
     WebKitWebView* view() const { return m_view; }
 
     void load(const std::string& url);
+    // Loads `html` as the document at `url` (an address of the page's own scheme, which answers the
+    // document's relative requests): the web process has it with the load, asking this process nothing.
+    void load_document(const std::string& html, const std::string& url);
     void show();
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/linux/shell.h"
 
+#include "manifest/assets.h"
 #include "manifest/config.h"
 #include "platform/linux/launch_arguments.h"
 #include "platform/linux/open_url.h"
@@ -153,7 +154,15 @@ void Shell::open_main_window() {
     // before the first document starts loading.
     for (auto& plugin : m_plugins)
         plugin->on_window_created(*this);
-    m_main_window->load(start_page_url(config.main_window()));
+    // The start page goes to the web process with the load rather than through this process's scheme
+    // handler: the moment the web process asks for it, this process is busy taking the window's first
+    // update, and the document waited about 45 ms for its answer.
+    const std::string url = start_page_url(config.main_window());
+    auto document = start_document(*m_context.assets, config.main_window().start_page, config.content_security_policy);
+    if (document)
+        m_main_window->load_document(*document, url);
+    else
+        m_main_window->load(url);
     m_main_window->show();
 
     if (m_setup) {

@@ -162,6 +162,46 @@ TEST(PageAssets, ServedPolicyIsTheConfiguredOneWithTheScriptHashes) {
               "default-src 'none'; script-src https://a.example 'self' 'sha256-x'");
 }
 
+TEST(PageAssets, StartDocumentCarriesItsPolicyAheadOfEveryScript) {
+    AssetTable fixture(fixture_page_assets());
+    auto served = serve_asset_request(fixture, "/", content_security_policy());
+    auto document = start_document(fixture, "index.html", content_security_policy());
+    ASSERT_TRUE(served && document);
+    const std::string meta =
+        "<meta http-equiv=\"Content-Security-Policy\" content=\"" + *served->content_security_policy + "\">";
+    auto at = document->find(meta);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(document->substr(0, at) + document->substr(at + meta.size()), served->bytes);
+    EXPECT_LT(at, document->find("<script"));
+
+    const std::string page = "<!doctype html><HTML><Head lang=\"en\"><script>1</script></Head></HTML>";
+    const std::string headless = "<!doctype html><header>x</header><script>1</script>";
+    auto page_stream = brotli(page);
+    auto headless_stream = brotli(headless);
+    auto script_stream = brotli("console.log(1);");
+    const CompressedAsset entries[] = {
+        {"/a.js", script_stream}, {"/headless.html", headless_stream}, {"/index.html", page_stream}};
+    AssetTable table(AssetTableData{entries, {}, {}});
+    struct Case {
+        const char* path;
+        const char* policy;
+        std::optional<std::string> document;
+    } cases[] = {
+        // Any case and attributes in the start tag; the policy's text cannot leave the attribute.
+        {"/", "default-src 'self'", "<!doctype html><HTML><Head lang=\"en\"><meta http-equiv=\"Content-Security-Policy\" "
+                                    "content=\"default-src 'self'\"><script>1</script></Head></HTML>"},
+        {"/", "img-src \"a\" <b> &c", "<!doctype html><HTML><Head lang=\"en\"><meta http-equiv=\"Content-Security-Policy\" "
+                                     "content=\"img-src &quot;a&quot; &lt;b&gt; &amp;c\"><script>1</script></Head></HTML>"},
+        // No <head> to open (a <header> is not one), or not a page at all: loaded the usual way.
+        {"/headless.html", "default-src 'self'", std::nullopt},
+        {"/a.js", "default-src 'self'", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.policy);
+        EXPECT_EQ(start_document(table, c.path, c.policy), c.document);
+    }
+}
+
 TEST(PageAssets, ContentTypeFromSignatureThenExtension) {
     AssetTable table(fixture_page_assets());
     struct Case {
