@@ -13,6 +13,7 @@
 #include <string>
 
 #include "common/form_encoding.h"
+#include "common/html_text.h"
 #include "standin/service_routes.h"
 
 namespace tavlo::standin {
@@ -103,20 +104,6 @@ Json older_history() {
         entries.push_back(std::move(entry));
     }
     return entries;
-}
-
-std::string html_escape(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-        }
-    }
-    return out;
 }
 
 bool is_purchase(const Json& entry) {

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+#include "common/html_text.h"
+
 namespace tavlo {
 
 namespace {
@@ -114,22 +116,6 @@ std::string percent_decode(std::string_view text) {
 
 bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// The text as an HTML attribute value between double quotes.
-std::string attribute_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
-    }
-    return out;
 }
 
 // Where the content of the document's <head> begins: just past its start tag, which may carry
@@ -267,7 +253,7 @@ std::optional<std::string> start_document(const AssetTable& table, std::string_v
     if (!head)
         return std::nullopt;
     std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"" +
-                       attribute_text(*served->content_security_policy) + "\">";
+                       html_escape(*served->content_security_policy) + "\">";
     served->bytes.insert(*head, meta);
     return std::move(served->bytes);
 }
