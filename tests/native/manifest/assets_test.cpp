@@ -174,7 +174,10 @@ TEST(PageAssets, StartDocumentCarriesItsPolicyAheadOfEveryScript) {
     EXPECT_EQ(document->substr(0, at) + document->substr(at + meta.size()), served->bytes);
     EXPECT_LT(at, document->find("<script"));
 
-    const std::string page = "<!doctype html><HTML><Head lang=\"en\"><script>1</script></Head></HTML>";
+    const std::string opened = "<!doctype html><HTML><Head lang=\"en\">";
+    const std::string rest = "<script>1</script></Head></HTML>";
+    const std::string page = opened + rest;
+    const std::string meta_start = "<meta http-equiv=\"Content-Security-Policy\" content=\"";
     const std::string headless = "<!doctype html><header>x</header><script>1</script>";
     auto page_stream = brotli(page);
     auto headless_stream = brotli(headless);
@@ -188,10 +191,8 @@ TEST(PageAssets, StartDocumentCarriesItsPolicyAheadOfEveryScript) {
         std::optional<std::string> document;
     } cases[] = {
         // Any case and attributes in the start tag; the policy's text cannot leave the attribute.
-        {"/", "default-src 'self'", "<!doctype html><HTML><Head lang=\"en\"><meta http-equiv=\"Content-Security-Policy\" "
-                                    "content=\"default-src 'self'\"><script>1</script></Head></HTML>"},
-        {"/", "img-src \"a\" <b> &c", "<!doctype html><HTML><Head lang=\"en\"><meta http-equiv=\"Content-Security-Policy\" "
-                                     "content=\"img-src &quot;a&quot; &lt;b&gt; &amp;c\"><script>1</script></Head></HTML>"},
+        {"/", "default-src 'self'", opened + meta_start + "default-src 'self'\">" + rest},
+        {"/", "img-src \"a\" <b> &c", opened + meta_start + "img-src &quot;a&quot; &lt;b&gt; &amp;c\">" + rest},
         // No <head> to open (a <header> is not one), or not a page at all: loaded the usual way.
         {"/headless.html", "default-src 'self'", std::nullopt},
         {"/a.js", "default-src 'self'", std::nullopt},
