@@ -2,6 +2,7 @@
 // the sign-in screen never loads it; its state lives in AppRoot, whose loads start while it loads.
 import { Suspense, useEffect, useState } from 'react';
 import logoUrl from '../assets/tavlo-logo.png';
+import { usePainted } from '../lib/afterPaint';
 import { HomeView } from '../home/HomeView';
 import type { Project, SessionInfo, UserProfile } from '../lib/types';
 import { Toaster, toast } from '../lib/ui/sonner';
@@ -67,6 +68,10 @@ export default function Frame({
   noticeShown,
 }: FrameProps) {
   const [railOpen, setRailOpen] = useState(true);
+  // The hosts that show nothing at start mount once the frame is on screen: their start-up work (the
+  // overage host's chunk, the update check, the first poll of active reports) would otherwise come
+  // before the frame's first paint. The toast host shows toasts raised before it mounted.
+  const painted = usePainted();
 
   useEffect(() => {
     if (!sessionNotice) return;
@@ -141,12 +146,16 @@ export default function Frame({
         </Suspense>
         {error && <p role="alert" className="error">{error}</p>}
       </main>
-      <Suspense fallback={null}>
-        <views.OverageHost />
-      </Suspense>
-      <Toaster />
-      <UpdaterPrompt />
-      <ReportWatcher />
+      {painted && (
+        <>
+          <Suspense fallback={null}>
+            <views.OverageHost />
+          </Suspense>
+          <Toaster />
+          <UpdaterPrompt />
+          <ReportWatcher />
+        </>
+      )}
     </div>
   );
 }

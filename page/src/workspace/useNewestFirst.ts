@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useState } from 'react';
+import { afterPaint } from '../lib/afterPaint';
 
 /** Turns rendered at once when a long history arrives: more than any window shows. */
 export const NEWEST_FIRST = 40;
@@ -26,18 +27,8 @@ export function useNewestFirst<T>(list: T[]): T[] {
 
   useEffect(() => {
     if (hidden === 0) return;
-    // A frame first (what is there gets painted), then a task: a timer set in a frame callback runs
-    // after that frame.
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    let frame = requestAnimationFrame(() => {
-      frame = requestAnimationFrame(() => {
-        timer = setTimeout(() => setHidden((count) => Math.max(0, count - EARLIER_STEP)), 0);
-      });
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      if (timer !== undefined) clearTimeout(timer);
-    };
+    // What is there gets painted first.
+    return afterPaint(() => setHidden((count) => Math.max(0, count - EARLIER_STEP)));
   }, [hidden]);
 
   return useMemo(() => (held === 0 ? list : list.slice(held)), [list, held]);

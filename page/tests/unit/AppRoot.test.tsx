@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { startStartupCalls } from '../../src/lib/startupCalls';
 import { AppRoot } from '../../src/shell/AppRoot';
@@ -261,6 +261,29 @@ describe('frame', () => {
     expect(heading()).toEqual(['Add Project']);
     fireEvent.click(screen.getByRole('button', { name: /^Acme Corp\s*ACME$/ }));
     expect(heading()).toEqual(['Acme Corp']);
+  });
+
+  it('starts the hosts that show nothing at start once the frame is painted, and shows a toast raised before', async () => {
+    const bridge = signedInBridge();
+    await startStartupCalls();
+    await loadSignedInFrame();
+    await act(async () => {}); // the start-up answers are in
+    vi.useFakeTimers({ toFake: ['requestAnimationFrame', 'cancelAnimationFrame'] });
+    try {
+      render(<AppRoot />);
+      expect(screen.getByRole('navigation', { name: 'Primary' })).toBeTruthy();
+      emit(bridge, 'auth:notice', 'Your session ends soon.');
+      await act(async () => {});
+      // No frame painted yet: no update check, no report poll, no toast host.
+      expect(bridge.commands()).not.toContain('plugin:updater|check');
+      expect(bridge.commands()).not.toContain('reports_active');
+      expect(screen.queryByRole('region', { name: /Notifications/ })).toBeNull();
+      act(() => void vi.advanceTimersByTime(40));
+    } finally {
+      vi.useRealTimers();
+    }
+    await waitFor(() => expect(bridge.commands()).toEqual(expect.arrayContaining(['plugin:updater|check', 'reports_active'])));
+    expect(await screen.findByText('Your session ends soon.')).toBeTruthy();
   });
 
   it('checks the session in settings, sharing the busy flag with sign-out', async () => {
