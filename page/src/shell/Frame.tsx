@@ -1,20 +1,20 @@
 // The signed-in frame: title strip, rail, breadcrumbs and the route's view. A chunk of its own, so
 // the sign-in screen never loads it; its state lives in AppRoot, whose loads start while it loads.
-import { Suspense, useEffect, useState } from 'react';
+import { lazy, Suspense, useState } from 'react';
 import logoUrl from '../assets/tavlo-logo.png';
 import { usePainted } from '../lib/afterPaint';
 import { HomeView } from '../home/HomeView';
 import type { Project, SessionInfo, UserProfile } from '../lib/types';
-import { Toaster, toast } from '../lib/ui/sonner';
 import { SettingsView } from '../session/SettingsView';
-import { ReportWatcher } from '../updates/ReportWatcher';
-import { UpdaterPrompt } from '../updates/UpdaterPrompt';
 import { Breadcrumbs } from './Breadcrumbs';
 import { crumbsFor, unseenTitleOf } from './crumbs';
 import * as views from './featureViews';
 import { Rail } from './Rail';
 import type { Desk, Route } from './route';
 import { TitleBar } from './TitleBar';
+
+// Loaded once the frame is painted (see FrameHosts.tsx).
+const FrameHosts = lazy(() => import('./FrameHosts'));
 
 export interface FrameProps {
   route: Route;
@@ -68,16 +68,7 @@ export default function Frame({
   noticeShown,
 }: FrameProps) {
   const [railOpen, setRailOpen] = useState(true);
-  // The hosts that show nothing at start mount once the frame is on screen: their start-up work (the
-  // overage host's chunk, the update check, the first poll of active reports) would otherwise come
-  // before the frame's first paint. The toast host shows toasts raised before it mounted.
   const painted = usePainted();
-
-  useEffect(() => {
-    if (!sessionNotice) return;
-    toast.warning(sessionNotice, { duration: 20000 });
-    noticeShown();
-  }, [sessionNotice, noticeShown]);
 
   const openProject = projectOf(route, projects);
   const crumbs = crumbsFor(route, projects, desks, setRoute);
@@ -147,14 +138,9 @@ export default function Frame({
         {error && <p role="alert" className="error">{error}</p>}
       </main>
       {painted && (
-        <>
-          <Suspense fallback={null}>
-            <views.OverageHost />
-          </Suspense>
-          <Toaster />
-          <UpdaterPrompt />
-          <ReportWatcher />
-        </>
+        <Suspense fallback={null}>
+          <FrameHosts sessionNotice={sessionNotice} noticeShown={noticeShown} />
+        </Suspense>
       )}
     </div>
   );

@@ -15,8 +15,6 @@ export const ProjectWorkspace = lazy(() =>
 );
 export const DailyBriefView = lazy(() => import('../briefs/DailyBriefView').then((m) => ({ default: m.DailyBriefView })));
 export const BillingView = lazy(() => import('../billing/BillingView').then((m) => ({ default: m.BillingView })));
-// Mounted with the frame (not the rail) so a shortfall is heard while the sidebar is collapsed.
-export const OverageHost = lazy(() => import('../billing/OverageHost').then((m) => ({ default: m.OverageHost })));
 
 /** The research views the workspace shows; the shell hands them over so the two features stay apart. */
 export const researchViews: ResearchViews = {
