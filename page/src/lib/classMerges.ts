@@ -8,8 +8,8 @@ import { twMerge } from 'tailwind-merge';
 export const CLASS_MERGES_KEY = 'tavlo.classMerges';
 /** The first merges of a start are the ones kept: those of its first screens. */
 export const KEEP_AT_MOST = 500;
-/** New merges are written this long after the first of them, off the start's path. */
-export const SAVE_AFTER_MS = 5000;
+/** New merges are written this long after the first of them: once the first screen is drawn. */
+export const SAVE_AFTER_MS = 500;
 
 const build = import.meta.url;
 const kept = readKept();
