@@ -7,7 +7,7 @@ import { twMerge } from 'tailwind-merge';
 // tailwind-merge) never reads them. They are class names, not user data.
 export const CLASS_MERGES_KEY = 'tavlo.classMerges';
 /** The first merges of a start are the ones kept: those of its first screens. */
-export const KEEP_AT_MOST = 500;
+const KEEP_AT_MOST = 500;
 /** New merges are written this long after the first of them: once the first screen is drawn. */
 export const SAVE_AFTER_MS = 500;
 

@@ -2,8 +2,8 @@
 // the sign-in screen never loads it; its state lives in AppRoot, whose loads start while it loads.
 import { lazy, Suspense, useState } from 'react';
 import logoUrl from '../assets/tavlo-logo.png';
-import { usePainted } from '../lib/afterPaint';
 import { HomeView } from '../home/HomeView';
+import { usePainted } from '../lib/afterPaint';
 import type { Project, SessionInfo, UserProfile } from '../lib/types';
 import { SettingsView } from '../session/SettingsView';
 import { Breadcrumbs } from './Breadcrumbs';
