@@ -164,32 +164,27 @@ def check_frame_edges(probe, when):
 
 def question_on_screen(probe):
     """The permission question as GTK draws it off-screen and the same area on the screen, cropped to
-    its content (the shadow around it shows what lies behind)."""
+    its content (the shadow around it shows what lies behind). GTK draws it again at each look: it
+    shows its unfocused look until the compositor gives it the focus, which may come after the first."""
     drawn_path = os.path.join(os.environ["XDG_RUNTIME_DIR"], "question.png")
-    where = None
-    for _ in range(50):  # bounded: the question is up within a few main-loop turns
+    screen.park_pointer()
+    drawn = shown = None
+    # Bounded, with room for a compositor that draws late while the whole suite runs in parallel (a
+    # headless weston took over 5 s once).
+    for _ in range(200):
         probe.send("draw-question " + drawn_path)
         line = probe.expect("result ")
         where = json.loads(line) if line else None
         if where:
-            break
-        time.sleep(0.1)
-    if not where:
-        return None, None
-    left, top, width, height = where["content"]
-    drawn = screen.load_png(drawn_path).crop(left, top, width, height)
-    screen.park_pointer()
-    shown = None
-    # Bounded, with room for a compositor that draws late while the whole suite runs in parallel (a
-    # headless weston took over 5 s once).
-    for _ in range(200):
-        if where["x"] is not None:
-            shown = screen.grab(where["x"] + left, where["y"] + top, width, height)
-        else:
-            found = screen.find(drawn, screen.grab(0, 0, *screen.screen_size()), CORNERS)
-            shown = screen.grab(found[0], found[1], width, height) if found else None
-        if shown and screen.differing(drawn, shown, TOLERANCE, CORNERS) == 0:
-            break
+            left, top, width, height = where["content"]
+            drawn = screen.load_png(drawn_path).crop(left, top, width, height)
+            if where["x"] is not None:
+                shown = screen.grab(where["x"] + left, where["y"] + top, width, height)
+            else:
+                found = screen.find(drawn, screen.grab(0, 0, *screen.screen_size()), CORNERS)
+                shown = screen.grab(found[0], found[1], width, height) if found else None
+            if shown and screen.differing(drawn, shown, TOLERANCE, CORNERS) == 0:
+                break
         time.sleep(0.1)
     return drawn, shown
 
