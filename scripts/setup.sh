@@ -6,12 +6,12 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 APT_PACKAGES=(
   # native build
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcurl4-openssl-dev libssl-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsecret-1-dev libcurl4-openssl-dev libssl-dev libfontconfig-dev
   nlohmann-json3-dev libsodium-dev libbrotli-dev libicu-dev libcpp-httplib-dev libgtest-dev libgmock-dev
   openssl minisign
   # running the app and the GUI tests headless
   xvfb xauth dbus dbus-x11 gnome-keyring bubblewrap xdg-dbus-proxy python3-dbusmock
-  desktop-file-utils xdg-utils libglib2.0-bin
+  desktop-file-utils xdg-utils libglib2.0-bin fontconfig
   # the real-window tests, the window-frame test and the headless demo: a small window manager,
   # pointer input, window properties, screen pixels (WebKitWebDriver is below)
   openbox xdotool x11-utils python3-gi gir1.2-gtk-3.0 gir1.2-secret-1

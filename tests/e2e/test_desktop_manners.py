@@ -6,6 +6,7 @@ with its own "contextmenu" handler keeps it, and F5 / Ctrl+R do not reload the p
 Clicks and keys go through the X server (xdotool), as a user's would. Usage: test_desktop_manners.py BUILD_DIR"""
 
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -71,6 +72,16 @@ def main(build):
             session = app.session
             session.wait_for_text("Sign in with browser")
             main_windows = app_windows()
+
+            # Here fontconfig matches system-ui and sans-serif alike (its first interface font is not
+            # installed), so the app names the font they match.
+            matched = {family: subprocess.run(["fc-match", "-f", "%{family[0]}", family], capture_output=True,
+                                              text=True, check=True).stdout for family in ("system\\-ui", "sans\\-serif")}
+            named = session.execute("return getComputedStyle(document.documentElement).getPropertyValue('--desktop-font')")
+            drawn = session.execute("return getComputedStyle(document.body).fontFamily")
+            check("the desktop's interface font is named to the page", len(set(matched.values())) == 1 and
+                  named.strip() == '"%s"' % matched["system\\-ui"], (matched, named))
+            check("and the page's font list starts with it", drawn.startswith(named.strip()), drawn)
             session.execute(FIXTURE)
 
             right_click(screen_point(session, "#probe-empty"))

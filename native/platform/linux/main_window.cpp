@@ -4,6 +4,7 @@
 
 #include "manifest/config.h"
 #include "platform/linux/automation.h"
+#include "platform/linux/desktop_font_sheet.h"
 #include "platform/linux/desktop_manners.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/window_frame.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                           m_content, "settings", settings.get(), "is-controlled-by-automation",
                                           automation_allowed(), nullptr));
+    add_desktop_font_sheet(m_content);
     m_bridge = std::make_unique<IpcBridge>(m_content, m_view, dispatcher, std::string(kPageOrigin));
     navigation.attach(m_view);
     keep_desktop_manners(m_view, developer_tools);
