@@ -34,13 +34,14 @@ FontMatch match_family(const char* family) {
 
 }  // namespace
 
-void add_desktop_font_sheet(WebKitUserContentManager* content) {
-    auto family = desktop_font_family(match_family("system-ui"), match_family("sans-serif"));
-    if (!family)
-        return;
+std::optional<std::string> look_up_desktop_font() {
+    return desktop_font_family(match_family("system-ui"), match_family("sans-serif"));
+}
+
+void add_desktop_font_sheet(WebKitUserContentManager* content, const std::string& family) {
     // The user level, below every rule of the page's own, and the top frame only.
     WebKitUserStyleSheet* sheet =
-        webkit_user_style_sheet_new(desktop_font_style_sheet(*family).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_style_sheet_new(desktop_font_style_sheet(family).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                     WEBKIT_USER_STYLE_LEVEL_USER, nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, sheet);
     webkit_user_style_sheet_unref(sheet);

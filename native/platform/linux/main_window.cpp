@@ -62,7 +62,6 @@ MainWindow::MainWindow(GtkApplication* application, const WindowConfig& config, 
     m_view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
                                           m_content, "settings", settings.get(), "is-controlled-by-automation",
                                           automation_allowed(), nullptr));
-    add_desktop_font_sheet(m_content);
     m_bridge = std::make_unique<IpcBridge>(m_content, m_view, dispatcher, std::string(kPageOrigin));
     navigation.attach(m_view);
     keep_desktop_manners(m_view, developer_tools);
@@ -78,6 +77,8 @@ MainWindow::~MainWindow() {
     m_bridge.reset();
     g_object_unref(m_content);
 }
+
+void MainWindow::name_desktop_font(const std::string& family) { add_desktop_font_sheet(m_content, family); }
 
 void MainWindow::load(const std::string& url) { webkit_web_view_load_uri(m_view, url.c_str()); }
 

@@ -33,6 +33,8 @@ public:
     GtkWindow* window() const { return m_window; }
     WebKitWebView* view() const { return m_view; }
 
+    // Tells the page the desktop's interface font by its family (desktop_font_sheet.h); before a load.
+    void name_desktop_font(const std::string& family);
     void load(const std::string& url);
     // Loads `html` as the document at `url` (an address of the page's own scheme, which answers the
     // document's relative requests): the web process has it with the load, asking this process nothing.

@@ -2,6 +2,7 @@
 
 #include "manifest/assets.h"
 #include "manifest/config.h"
+#include "platform/linux/desktop_font_sheet.h"
 #include "platform/linux/launch_arguments.h"
 #include "platform/linux/open_url.h"
 #include "platform/linux/web_context.h"
@@ -154,6 +155,10 @@ void Shell::open_main_window() {
     // before the first document starts loading.
     for (auto& plugin : m_plugins)
         plugin->on_window_created(*this);
+    // On this thread, before the load: asked on a thread of its own while the window was made, the
+    // frame came later, not sooner.
+    if (auto family = look_up_desktop_font())
+        m_main_window->name_desktop_font(*family);
     // The start page goes to the web process with the load rather than through this process's scheme
     // handler: the moment the web process asks for it, this process is busy taking the window's first
     // update, and the document waited about 45 ms for its answer.
