@@ -46,6 +46,11 @@ def screen_point(session, css):
     return int(origin[0] + rect["x"] + rect["width"] / 2), int(origin[1] + rect["y"] + rect["height"] / 2)
 
 
+def first_family(command, pattern):
+    """The first family fontconfig's `command` ("fc-match", "fc-pattern --config") prints for `pattern`."""
+    return subprocess.run([*command, "-f", "%{family[0]}", pattern], capture_output=True, text=True, check=True).stdout
+
+
 def right_click(point):
     xdotool("mousemove", *point, "click", 3)
 
@@ -73,15 +78,18 @@ def main(build):
             session.wait_for_text("Sign in with browser")
             main_windows = app_windows()
 
-            # Here fontconfig matches system-ui and sans-serif alike (its first interface font is not
-            # installed), so the app names the font they match.
-            matched = {family: subprocess.run(["fc-match", "-f", "%{family[0]}", family], capture_output=True,
-                                              text=True, check=True).stdout for family in ("system\\-ui", "sans\\-serif")}
+            # The font fontconfig matches for system-ui is named when it is the configuration's first
+            # choice or sans-serif's match too. On this machine it is DejaVu Sans, named by the second.
+            matched = first_family(["fc-match"], "system\\-ui")
+            configured = first_family(["fc-pattern", "--config"], "system\\-ui")
+            expected = matched if matched.lower() in (configured.lower(),
+                                                      first_family(["fc-match"], "sans\\-serif").lower()) else None
             named = session.execute("return getComputedStyle(document.documentElement).getPropertyValue('--desktop-font')")
             drawn = session.execute("return getComputedStyle(document.body).fontFamily")
-            check("the desktop's interface font is named to the page", len(set(matched.values())) == 1 and
-                  named.strip() == '"%s"' % matched["system\\-ui"], (matched, named))
-            check("and the page's font list starts with it", drawn.startswith(named.strip()), drawn)
+            check("the desktop's interface font is named to the page",
+                  named.strip() == ('"%s"' % expected if expected else ""), (matched, expected, named))
+            if expected:
+                check("and the page's font list starts with it", drawn.startswith(named.strip()), drawn)
             session.execute(FIXTURE)
 
             right_click(screen_point(session, "#probe-empty"))

@@ -8,7 +8,8 @@ import { twMerge } from 'tailwind-merge';
 export const CLASS_MERGES_KEY = 'tavlo.classMerges';
 /** The first merges of a start are the ones kept: those of its first screens. */
 const KEEP_AT_MOST = 500;
-/** New merges are written this long after the first of them: once the first screen is drawn. */
+/** New merges are written this long after the first of them: once the first screen is drawn. A start
+ *  whose merges were all kept writes nothing. */
 export const SAVE_AFTER_MS = 500;
 
 const build = import.meta.url;
@@ -20,10 +21,12 @@ let saveTimer: ReturnType<typeof setTimeout> | undefined;
 export function mergeClasses(classes: string): string {
   let merged = used.get(classes);
   if (merged !== undefined) return merged;
-  merged = kept.get(classes) ?? twMerge(classes);
+  merged = kept.get(classes);
+  const fresh = merged === undefined;
+  merged ??= twMerge(classes);
   if (used.size < KEEP_AT_MOST) {
     used.set(classes, merged);
-    saveTimer ??= setTimeout(save, SAVE_AFTER_MS);
+    if (fresh) saveTimer ??= setTimeout(save, SAVE_AFTER_MS);
   }
   return merged;
 }

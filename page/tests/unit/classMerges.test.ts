@@ -29,10 +29,16 @@ describe('class merges kept across starts', () => {
     vi.advanceTimersByTime(first.SAVE_AFTER_MS);
 
     const second = await start();
+    const writes = vi.spyOn(Storage.prototype, 'setItem');
     expect(second.mergeClasses('h-9 px-4 h-8')).toBe('px-4 h-8');
     expect(merges.count).toBe(1);
+    vi.advanceTimersByTime(second.SAVE_AFTER_MS);
+    expect(writes).not.toHaveBeenCalled(); // nothing new: nothing written again
     expect(second.mergeClasses('text-sm text-lg')).toBe('text-lg');
     expect(merges.count).toBe(2);
+    vi.advanceTimersByTime(second.SAVE_AFTER_MS);
+    expect(writes).toHaveBeenCalledTimes(1);
+    writes.mockRestore();
   });
 
   it.each([
