@@ -237,8 +237,10 @@ std::optional<ServedAsset> serve_asset_request(const AssetTable& table, std::str
         if (ends_with(candidate, ".html")) {
             served.bytes = replace_invalid_utf8(*bytes);
             served.content_security_policy = policy_with_script_hashes(csp, table.hashes_for(candidate));
+            served.cache_control = "no-store";
         } else {
             served.bytes = std::move(*bytes);
+            served.cache_control = candidate.starts_with("/assets/") ? "max-age=31536000, immutable" : "no-store";
         }
         return served;
     }

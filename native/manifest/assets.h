@@ -54,6 +54,10 @@ struct ServedAsset {
     std::string bytes;         // decoded file (HTML: invalid UTF-8 replaced)
     std::string content_type;  // "text/html", "text/javascript", "text/css", "image/png", ...
     std::optional<std::string> content_security_policy;  // only for HTML
+    // Files under "/assets/" are named after their content by the build, so they never change under
+    // their name and WebKit may keep them for the page's life: a module a preload fetched is then not
+    // fetched again by the module loader. Everything else (the HTML pages) is asked for afresh.
+    std::string cache_control;
 };
 
 // Answers a web-view request path ("/", "", "/assets/x.js/", "/about" ...): percent-decodes it, tries

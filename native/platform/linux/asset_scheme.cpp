@@ -73,7 +73,7 @@ void AssetScheme::answer(WebKitURISchemeRequest* request) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_replace(headers, "Content-Type", served->content_type.c_str());
     soup_message_headers_replace(headers, "X-Content-Type-Options", "nosniff");
-    soup_message_headers_replace(headers, "Cache-Control", "no-store");
+    soup_message_headers_replace(headers, "Cache-Control", served->cache_control.c_str());
     if (served->content_security_policy)
         soup_message_headers_replace(headers, "Content-Security-Policy", served->content_security_policy->c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership

@@ -44,7 +44,9 @@ WebKitWebContext* make_web_context(const std::string& identifier, AssetScheme& s
     WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data.get());
     // Must be decided before the first web process starts.
     webkit_web_context_set_sandbox_enabled(context, sandbox == Sandbox::On);
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    // Not the document viewer's model: it turns WebKit's memory cache off, and the module loader then
+    // asks the scheme again for every chunk a module preload has just fetched.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
     scheme.register_on(context);
     trust_local_standin(context);
     return context;

@@ -1,7 +1,8 @@
 // The calls a start waits on are made as early as the page can make them: the session status the
 // moment the entry module runs, and the signed-in frame's first loads the moment that status says
-// signed in. Their answers then arrive while the interface's and the frame's code still load, and
-// the root's first render can show them instead of asking after it.
+// signed in, or at once beside it when the last session was signed in. Their answers then arrive
+// while the interface's and the frame's code still load, and the root's first render can show them
+// instead of asking after it.
 import * as nativeApi from './nativeApi';
 import type { AuthStatus, BriefsPage, ProjectsPage, UserProfile } from './types';
 
@@ -30,20 +31,37 @@ function makeEarly<K extends StartupCall>(name: K, call: () => Promise<StartupAn
   return entry.pending;
 }
 
-/** Asks for the status, and for the frame's first loads once the status says signed in. */
-export function startStartupCalls(): Promise<AuthStatus> {
+function startFrameLoads(): void {
+  makeEarly('projects', () => nativeApi.projectsList(100));
+  makeEarly('desks', () => nativeApi.briefsList(50));
+  makeEarly('profile', nativeApi.userProfile);
+}
+
+/**
+ * Asks for the status, and for the frame's first loads once the status says signed in, or at once
+ * when `signedInBefore` (the last session was signed in): each call reads the stored sign-in itself,
+ * so none depends on the status answering first. A status that says otherwise drops them unseen.
+ */
+export function startStartupCalls(signedInBefore = false): Promise<AuthStatus> {
   const status = makeEarly('status', nativeApi.authStatus);
+  if (signedInBefore) startFrameLoads();
   status.then(
     (answer) => {
       // Only for the start the status belongs to: not once the root has taken or dropped it.
-      if (answer?.signedIn !== true || early.status?.pending !== status) return;
-      makeEarly('projects', () => nativeApi.projectsList(100));
-      makeEarly('desks', () => nativeApi.briefsList(50));
-      makeEarly('profile', nativeApi.userProfile);
+      if (early.status?.pending !== status) return;
+      if (answer?.signedIn !== true) {
+        if (signedInBefore) dropFrameLoads();
+      } else if (!signedInBefore) startFrameLoads();
     },
-    () => undefined,
+    () => signedInBefore && early.status?.pending === status && dropFrameLoads(),
   );
   return status;
+}
+
+function dropFrameLoads(): void {
+  delete early.projects;
+  delete early.desks;
+  delete early.profile;
 }
 
 /** A start-up call's answer if it has arrived and no load has taken the call yet. */

@@ -40,12 +40,13 @@ test('the sign-in screen runs only the entry and the interface chunk', async ({ 
   await context.close();
 });
 
-test('a start after a signed-in session asks for the frame before the status answers, and a signed-out one does not', async ({ browser, url }) => {
-  for (const [signedInBefore, status, expected] of [
-    [true, SIGNED_IN, ['Frame', 'index', 'mountApp', 'rolldown-runtime']],
+test('a start after a signed-in session asks for the frame and its first loads before the status answers, and a signed-out one does not', async ({ browser, url }) => {
+  const FRAME_LOADS = ['auth_status', 'briefs_list', 'projects_list', 'user_profile'];
+  for (const [signedInBefore, status, expected, calls] of [
+    [true, SIGNED_IN, ['Frame', 'index', 'mountApp', 'rolldown-runtime'], FRAME_LOADS],
     // A guess the status proves wrong shows the sign-in screen all the same.
-    [true, SIGNED_OUT, ['Frame', 'index', 'mountApp', 'rolldown-runtime']],
-    [false, SIGNED_IN, ['index', 'mountApp', 'rolldown-runtime']],
+    [true, SIGNED_OUT, ['Frame', 'index', 'mountApp', 'rolldown-runtime'], FRAME_LOADS],
+    [false, SIGNED_IN, ['index', 'mountApp', 'rolldown-runtime'], ['auth_status']],
   ]) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const page = await context.newPage();
@@ -58,6 +59,8 @@ test('a start after a signed-in session asks for the frame before the status ans
     await page.waitForTimeout(300);
     const asked = [...new Set(scriptsRequested(requests).map((name) => name.replace(/-[\w-]{8}\.js$/, '')))].sort();
     assert.deepEqual(asked, expected, `before the status answered, signed in before: ${signedInBefore}`);
+    const commands = await page.evaluate(() => window.__fakeBridge.calls.map((c) => c.cmd));
+    assert.deepEqual([...new Set(commands)].sort(), calls, `calls before the status answered, signed in before: ${signedInBefore}`);
     await page.evaluate(() => window.__fakeBridge.release('auth_status'));
     if (status === SIGNED_IN) await page.getByRole('navigation', { name: 'Primary' }).waitFor();
     else await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();

@@ -59,6 +59,41 @@ describe('session states', () => {
       expect(bridge.commands().filter((c) => c === command), command).toHaveLength(1);
   });
 
+  it('after a signed-in session asks for the frame\'s first loads beside the status', async () => {
+    const bridge = signedInBridge();
+    const status = deferred();
+    bridge.on('auth_status', () => status.promise);
+    const started = startStartupCalls(true);
+    // All four before the status answers: none waits on it.
+    expect(bridge.commands()).toEqual(['auth_status', 'projects_list', 'briefs_list', 'user_profile']);
+    await act(async () => status.resolve(SIGNED_IN));
+    await started;
+    render(<AppRoot />);
+    const rail = screen.getByRole('navigation', { name: 'Primary' });
+    expect(within(rail).getByRole('button', { name: /^Acme Corp\s*ACME$/ })).toBeTruthy();
+    await act(async () => {});
+    for (const command of ['auth_status', 'projects_list', 'briefs_list', 'user_profile'])
+      expect(bridge.commands().filter((c) => c === command), command).toHaveLength(1);
+  });
+
+  it('drops the early frame loads unseen when the status says the session ended, and a later sign-in loads afresh', async () => {
+    const bridge = installFakeBridge()
+      .on('auth_status', SIGNED_OUT)
+      .on('projects_list', () => Promise.reject('not signed in'))
+      .on('briefs_list', () => Promise.reject('not signed in'))
+      .on('user_profile', () => Promise.reject('not signed in'));
+    await startStartupCalls(true);
+    render(<AppRoot />);
+    expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
+    expect(screen.queryByText(/not signed in/)).toBeNull();
+    await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(1));
+    bridge.on('projects_list', { items: [] }).on('briefs_list', {}).on('user_profile', {});
+    emit(bridge, 'auth:changed', SIGNED_IN);
+    await screen.findByText('No Projects');
+    expect(screen.queryByText(/not signed in/)).toBeNull();
+    expect(bridge.commands().filter((c) => c === 'projects_list')).toHaveLength(2);
+  });
+
   it('makes no frame loads at start-up for a signed-out user, and a later sign-in loads afresh', async () => {
     const bridge = installFakeBridge()
       .on('auth_status', SIGNED_OUT)

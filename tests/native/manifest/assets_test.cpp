@@ -203,6 +203,27 @@ TEST(PageAssets, StartDocumentCarriesItsPolicyAheadOfEveryScript) {
     }
 }
 
+TEST(PageAssets, OnlyTheContentNamedFilesMayBeKept) {
+    AssetTable table(fixture_page_assets());
+    struct Case {
+        std::string_view path;
+        std::string_view cache_control;
+    } cases[] = {
+        {"/assets/index-fixture.js", "max-age=31536000, immutable"},
+        {"/assets/logo-fixture.png", "max-age=31536000, immutable"},
+        {"/", "no-store"},
+        {"/about", "no-store"},
+        {"/assets/no-such-file.js", "no-store"},  // answered by the start page, which must never be kept
+        {"/docs", "no-store"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path));
+        auto served = serve_asset_request(table, c.path, "");
+        ASSERT_TRUE(served);
+        EXPECT_EQ(served->cache_control, c.cache_control);
+    }
+}
+
 TEST(PageAssets, ContentTypeFromSignatureThenExtension) {
     AssetTable table(fixture_page_assets());
     struct Case {
