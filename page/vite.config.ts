@@ -24,7 +24,7 @@ function staticClosure(root: string, ctx: ChunkingContext): Set<string> {
 
 // The modules the signed-in frame imports statically and the entry does not: one chunk, asked for in
 // one request, rather than a waterfall of small shared chunks that the module loader finds only as
-// each importer is parsed (WebKit keeps none of the app's own scheme's answers to preload them).
+// each importer is parsed; each request waits for the app process, which is busy early in a start.
 let frameModules: Set<string> | null = null;
 function signedInFrameChunk(id: string, ctx: ChunkingContext): string | null {
   if (!frameModules) {
@@ -47,9 +47,9 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
     outDir: mode === 'provider-stub' ? 'dist-provider-stub' : 'dist',
     emptyOutDir: true,
     cssCodeSplit: false,
-    // A chunk's imports are asked for together with it (link rel=modulepreload), not after it is parsed.
-    // WebKit keeps nothing the app's own scheme answers, so the module loader asks for each file again;
-    // the frame is therefore one chunk (signedInFrameChunk), and preload helps the feature views.
+    // A chunk's imports are asked for together with it (link rel=modulepreload), not after it is parsed;
+    // the app's scheme lets WebKit keep these content-named files, so the module loader takes the
+    // preloaded ones instead of asking for them again.
     modulePreload: { polyfill: false },
     assetsInlineLimit: 0,
     rolldownOptions: {
