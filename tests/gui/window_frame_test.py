@@ -376,6 +376,7 @@ def main_wayland():
 
     corner = wait_for(settled_corner)
     check("wayland: the window's strip shows on the screen", corner is not None)
+    pressed = False
     if corner is not None:
         x, y = corner[0] + 400, corner[1] + STRIP_MIDDLE
         time.sleep(0.5)  # a new gesture (see click())
@@ -383,16 +384,16 @@ def main_wayland():
         for i in range(1, 11):
             steps += ["mousemove", x + 12 * i, y + 7 * i, "sleep", "0.03"]
         screen.xdotool(*steps, "mouseup", "1")
-        # Some nested X displays never hand weston the pointer's buttons: then no press reaches the app,
-        # which is the desktop's limit, not the window's, and the press-driven checks cannot hold.
+        # Some nested X displays never hand weston the pointer's buttons (Debian 12's Xvfb 21.1.7-3+deb12u13
+        # with weston 10: motion reaches its clients, presses never do). Then no press reaches the app, the
+        # desktop's limit rather than the window's, and the press-driven checks cannot hold.
         pressed = wait_for(lambda: re.search(r"wl_pointer@\d+\.button\(", protocol()), limit=10) is not None
         if not pressed:
             for what in ("dragging the strip starts a move from the press (xdg_toplevel.move)",
                          "a double click on the strip maximises the window",
                          "after a double click the maximise button reads Restore"):
                 print(f"SKIP  wayland: {what}: the compositor received no pointer button", flush=True)
-            corner = None
-    if corner is not None:
+    if pressed:
         check("wayland: dragging the strip starts a move from the press (xdg_toplevel.move)",
               wait_for(lambda: re.search(r"xdg_toplevel@\d+\.move\(", protocol()), limit=10) is not None,
               [line for line in protocol().splitlines() if "button(" in line][-4:])

@@ -40,7 +40,8 @@ function startFrameLoads(): void {
 /**
  * Asks for the status, and for the frame's first loads once the status says signed in, or at once
  * when `signedInBefore` (the last session was signed in): each call reads the stored sign-in itself,
- * so none depends on the status answering first. A status that says otherwise drops them unseen.
+ * so none depends on the status answering first. A session shown signed out drops them unseen: the
+ * root drops every start-up call then, and again before a sign-in's loads.
  */
 export function startStartupCalls(signedInBefore = false): Promise<AuthStatus> {
   const status = makeEarly('status', nativeApi.authStatus);
@@ -48,20 +49,12 @@ export function startStartupCalls(signedInBefore = false): Promise<AuthStatus> {
   status.then(
     (answer) => {
       // Only for the start the status belongs to: not once the root has taken or dropped it.
-      if (early.status?.pending !== status) return;
-      if (answer?.signedIn !== true) {
-        if (signedInBefore) dropFrameLoads();
-      } else if (!signedInBefore) startFrameLoads();
+      if (signedInBefore || answer?.signedIn !== true || early.status?.pending !== status) return;
+      startFrameLoads();
     },
-    () => signedInBefore && early.status?.pending === status && dropFrameLoads(),
+    () => undefined,
   );
   return status;
-}
-
-function dropFrameLoads(): void {
-  delete early.projects;
-  delete early.desks;
-  delete early.profile;
 }
 
 /** A start-up call's answer if it has arrived and no load has taken the call yet. */

@@ -76,15 +76,18 @@ describe('session states', () => {
       expect(bridge.commands().filter((c) => c === command), command).toHaveLength(1);
   });
 
-  it('drops the early frame loads unseen when the status says the session ended, and a later sign-in loads afresh', async () => {
+  it.each([
+    ['says the session ended', SIGNED_OUT],
+    ['fails', () => Promise.reject('keyring: locked')],
+  ])('drops the early frame loads unseen when the status %s, and a later sign-in loads afresh', async (_, status) => {
     const bridge = installFakeBridge()
-      .on('auth_status', SIGNED_OUT)
+      .on('auth_status', status)
       .on('projects_list', () => Promise.reject('not signed in'))
       .on('briefs_list', () => Promise.reject('not signed in'))
       .on('user_profile', () => Promise.reject('not signed in'));
-    await startStartupCalls(true);
+    await startStartupCalls(true).catch(() => undefined);
     render(<AppRoot />);
-    expect(screen.getByText('Sign in to Tavlo')).toBeTruthy();
+    await screen.findByText('Sign in to Tavlo');
     expect(screen.queryByText(/not signed in/)).toBeNull();
     await waitFor(() => expect(bridge.listenerCount('auth:changed')).toBe(1));
     bridge.on('projects_list', { items: [] }).on('briefs_list', {}).on('user_profile', {});
