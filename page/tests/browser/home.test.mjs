@@ -236,7 +236,9 @@ test('note capture: a selection becomes a note through the floating button and t
     await dialog.getByRole('button', { name: 'Save Note' }).click();
     await dialog.waitFor({ state: 'detached' });
 
-    // The dialog gave the focus back to the region whose menu opened it.
+    // The dialog gave the focus back to the region whose menu opened it: in the task after it is gone,
+    // which a fast browser may not have run when the dialog's removal is seen.
+    await page.waitForFunction(() => document.activeElement?.dataset.noteSource === 'chat', null, { timeout: 2000 }).catch(() => {});
     assert.equal(await page.evaluate(() => document.activeElement?.dataset.noteSource), 'chat');
     // By keyboard alone: the region is a tab stop and its menu opens on Shift+F10, with no selection.
     await page.keyboard.press('Tab');
