@@ -1,11 +1,9 @@
 #include "platform/linux/curl_http_transport.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 
 #include "common/url.h"
+#include "platform/linux/curl_library.h"
 #include "platform/linux/proxy_settings.h"
 #include "platform/linux/trusted_roots.h"
 
@@ -14,26 +12,25 @@ namespace tavlo {
 namespace {
 
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    const CurlLibrary* curl;
+    void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
 };
 struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    const CurlLibrary* curl;
+    void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 struct CurlUrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    const CurlLibrary* curl;
+    void operator()(CURLU* url) const { curl->url_cleanup(url); }
 };
 struct CurlStringDeleter {
-    void operator()(char* text) const { curl_free(text); }
+    const CurlLibrary* curl;
+    void operator()(char* text) const { curl->free(text); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 using CurlUrl = std::unique_ptr<CURLU, CurlUrlDeleter>;
 using CurlString = std::unique_ptr<char, CurlStringDeleter>;
-
-void ensure_curl_initialised() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -65,45 +62,45 @@ struct UrlParts {
     std::string origin;
 };
 
-std::optional<UrlParts> url_parts(CURLU* handle) {
+std::optional<UrlParts> url_parts(const CurlLibrary& curl, CURLU* handle) {
     char* text = nullptr;
     char* scheme = nullptr;
     char* host = nullptr;
     char* port = nullptr;
-    if (curl_url_get(handle, CURLUPART_URL, &text, 0) != CURLUE_OK)
+    if (curl.url_get(handle, CURLUPART_URL, &text, 0) != CURLUE_OK)
         return std::nullopt;
-    CurlString text_owner(text);
-    if (curl_url_get(handle, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
+    CurlString text_owner(text, {&curl});
+    if (curl.url_get(handle, CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK)
         return std::nullopt;
-    CurlString scheme_owner(scheme);
+    CurlString scheme_owner(scheme, {&curl});
     UrlParts parts{text, ascii_lowercase(scheme), ""};
     std::string host_text;
-    if (curl_url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+    if (curl.url_get(handle, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
         host_text = ascii_lowercase(host);
-        curl_free(host);
+        curl.free(host);
     }
     std::string port_text;
-    if (curl_url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    if (curl.url_get(handle, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
         port_text = port;
-        curl_free(port);
+        curl.free(port);
     }
     parts.origin = parts.scheme + "://" + host_text + ":" + port_text;
     return parts;
 }
 
-std::optional<UrlParts> parse_absolute(const std::string& url) {
-    CurlUrl handle(curl_url());
-    if (curl_url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+std::optional<UrlParts> parse_absolute(const CurlLibrary& curl, const std::string& url) {
+    CurlUrl handle(curl.url(), {&curl});
+    if (curl.url_set(handle.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
-    return url_parts(handle.get());
+    return url_parts(curl, handle.get());
 }
 
-std::optional<UrlParts> resolve_location(const std::string& base, const std::string& location) {
-    CurlUrl handle(curl_url());
-    if (curl_url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
-        curl_url_set(handle.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+std::optional<UrlParts> resolve_location(const CurlLibrary& curl, const std::string& base, const std::string& location) {
+    CurlUrl handle(curl.url(), {&curl});
+    if (curl.url_set(handle.get(), CURLUPART_URL, base.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK ||
+        curl.url_set(handle.get(), CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
-    return url_parts(handle.get());
+    return url_parts(curl, handle.get());
 }
 
 bool scheme_allowed(const std::string& scheme, AllowedSchemes allowed) {
@@ -197,7 +194,7 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t upload_total, cur
 
 // The description of a failure after the response head: one text, since the API layer shows it
 // without causes.
-std::string body_failure_text(CURLcode code) {
+std::string body_failure_text(const CurlLibrary& curl, CURLcode code) {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
         return "timed out reading the response body";
@@ -206,7 +203,7 @@ std::string body_failure_text(CURLcode code) {
     case CURLE_GOT_NOTHING:
         return "the connection closed before the whole response body arrived";
     default:
-        return std::string("error reading the response body (") + curl_easy_strerror(code) + ")";
+        return std::string("error reading the response body (") + curl.easy_strerror(code) + ")";
     }
 }
 
@@ -225,9 +222,9 @@ struct Hop {
     std::chrono::milliseconds timeout;
 };
 
-CURLcode perform(const Hop& hop, const HttpRequest& request, std::string_view roots, Exchange& exchange,
+CURLcode perform(const CurlLibrary& curl, const Hop& hop, const HttpRequest& request, std::string_view roots, Exchange& exchange,
                  std::string& error_text) {
-    EasyHandle easy(curl_easy_init());
+    EasyHandle easy(curl.easy_init(), {&curl});
     if (!easy) {
         error_text = "could not create an HTTP client";
         return CURLE_FAILED_INIT;
@@ -236,49 +233,49 @@ CURLcode perform(const Hop& hop, const HttpRequest& request, std::string_view ro
     char error_buffer[CURL_ERROR_SIZE] = {};
     const char* protocols = request.schemes == AllowedSchemes::HttpsOnly ? "https" : "http,https";
 
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
-    curl_easy_setopt(h, CURLOPT_URL, hop.url.c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);  // followed in send(), hop by hop
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl.easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer);
+    curl.easy_setopt(h, CURLOPT_URL, hop.url.c_str());
+    curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+    curl.easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);  // followed in send(), hop by hop
+    curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
+    curl.easy_setopt(h, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl.easy_setopt(h, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_3));
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     // Only the compiled roots: clearing the file and folder keeps Debian's system store out.
     curl_blob blob{const_cast<char*>(roots.data()), roots.size(), CURL_BLOB_COPY};
-    curl_easy_setopt(h, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(h, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
-    curl_easy_setopt(h, CURLOPT_PROXY_CAINFO, nullptr);
-    curl_easy_setopt(h, CURLOPT_PROXY_CAPATH, nullptr);
-    curl_easy_setopt(h, CURLOPT_PROXY_CAINFO_BLOB, &blob);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, hop.timeout.count())));
+    curl.easy_setopt(h, CURLOPT_CAINFO, nullptr);
+    curl.easy_setopt(h, CURLOPT_CAPATH, nullptr);
+    curl.easy_setopt(h, CURLOPT_CAINFO_BLOB, &blob);
+    curl.easy_setopt(h, CURLOPT_PROXY_CAINFO, nullptr);
+    curl.easy_setopt(h, CURLOPT_PROXY_CAPATH, nullptr);
+    curl.easy_setopt(h, CURLOPT_PROXY_CAINFO_BLOB, &blob);
+    curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<int64_t>(1, hop.timeout.count())));
 
     ProxyChoice proxy = choose_proxy(hop.url, hop.scheme);
-    curl_easy_setopt(h, CURLOPT_PROXY, proxy.proxy.c_str());  // "" = direct; curl reads no variable itself
-    curl_easy_setopt(h, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
-    curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    curl.easy_setopt(h, CURLOPT_PROXY, proxy.proxy.c_str());  // "" = direct; curl reads no variable itself
+    curl.easy_setopt(h, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
+    curl.easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
     const bool carries_body = !hop.body->empty() || hop.method == "POST" || hop.method == "PUT" || hop.method == "PATCH";
     if (hop.method == "GET" && !carries_body) {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
     } else if (hop.method == "HEAD") {
-        curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+        curl.easy_setopt(h, CURLOPT_NOBODY, 1L);
     } else {
         if (carries_body) {
-            curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()));
-            curl_easy_setopt(h, CURLOPT_POSTFIELDS, hop.body->data());
+            curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(hop.body->size()));
+            curl.easy_setopt(h, CURLOPT_POSTFIELDS, hop.body->data());
         }
         if (hop.method != "POST")
-            curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
+            curl.easy_setopt(h, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
     }
 
     curl_slist* list = nullptr;
     auto append = [&](const std::string& line) {
-        if (curl_slist* grown = curl_slist_append(list, line.c_str()))
+        if (curl_slist* grown = curl.slist_append(list, line.c_str()))
             list = grown;
     };
     for (const auto& [name, value] : *hop.headers)
@@ -286,24 +283,24 @@ CURLcode perform(const Hop& hop, const HttpRequest& request, std::string_view ro
     if (carries_body && !header_value(*hop.headers, "content-type"))
         append("Content-Type:");  // no form type unless the caller says so
     append("Expect:");            // send large bodies at once instead of waiting for 100 Continue
-    HeaderList headers(list);
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+    HeaderList headers(list, {&curl});
+    curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     if (!request.user_agent.empty())
-        curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
+        curl.easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
 
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
+    curl.easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+    curl.easy_setopt(h, CURLOPT_HEADERDATA, &exchange);
+    curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+    curl.easy_setopt(h, CURLOPT_WRITEDATA, &exchange);
     if (request.on_upload_progress) {
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        curl.easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+        curl.easy_setopt(h, CURLOPT_XFERINFODATA, &exchange);
+        curl.easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     }
 
-    CURLcode code = curl_easy_perform(h);
+    CURLcode code = curl.easy_perform(h);
     if (code != CURLE_OK)
-        error_text = error_buffer[0] ? std::string(trim(error_buffer)) : curl_easy_strerror(code);
+        error_text = error_buffer[0] ? std::string(trim(error_buffer)) : curl.easy_strerror(code);
     return code;
 }
 
@@ -314,16 +311,18 @@ CurlHttpTransport::CurlHttpTransport() : CurlHttpTransport(Options{}) {}
 CurlHttpTransport::CurlHttpTransport(Options options) : m_options(std::move(options)) {}
 
 std::variant<HttpResponse, HttpFailure> CurlHttpTransport::send(const HttpRequest& request) {
-    // At the first call, on the calling worker: loading the TLS library's configuration takes the
-    // main thread several milliseconds that start-up does not need to spend.
-    ensure_curl_initialised();
+    // Loaded by the first call, on its worker (see curl_library.h).
+    auto loaded = curl_library();
+    if (!loaded.ok())
+        return sending_failure(request.url, loaded.error());
+    const CurlLibrary& curl = **loaded;
     using Clock = std::chrono::steady_clock;
     const std::chrono::milliseconds timeout = m_options.timeout_override.value_or(request.timeout);
     const auto deadline = Clock::now() + timeout;
     const std::string_view roots =
         m_options.trusted_roots_pem.empty() ? compiled_trusted_roots() : std::string_view(m_options.trusted_roots_pem);
 
-    auto first = parse_absolute(request.url);
+    auto first = parse_absolute(curl, request.url);
     if (!first)
         return sending_failure(request.url, "invalid URL");
     if (!scheme_allowed(first->scheme, request.schemes))
@@ -344,14 +343,14 @@ std::variant<HttpResponse, HttpFailure> CurlHttpTransport::send(const HttpReques
         Exchange exchange{request};
         std::string error_text;
         Hop hop{current.url, current.scheme, method, body, &headers, remaining};
-        CURLcode code = perform(hop, request, roots, exchange, error_text);
+        CURLcode code = perform(curl, hop, request, roots, exchange, error_text);
         if (exchange.stopped_by_caller)
             code = CURLE_OK;
         if (exchange.callback_failed)
             return HttpFailure{"a response handler failed", exchange.final_head, false};
         if (code != CURLE_OK) {
             if (exchange.final_head)
-                return HttpFailure{body_failure_text(code), true, code == CURLE_OPERATION_TIMEDOUT};
+                return HttpFailure{body_failure_text(curl, code), true, code == CURLE_OPERATION_TIMEDOUT};
             return sending_failure(current.url, error_text, code == CURLE_OPERATION_TIMEDOUT);
         }
         if (!exchange.redirecting)
@@ -360,7 +359,7 @@ std::variant<HttpResponse, HttpFailure> CurlHttpTransport::send(const HttpReques
         const std::string follow_failure = "error following redirect for url (" + current.url + "): ";
         if (redirects >= request.max_redirects)
             return HttpFailure{redact_urls(follow_failure + "too many redirects"), false, false};
-        auto next = resolve_location(current.url, *header_value(exchange.headers, "location"));
+        auto next = resolve_location(curl, current.url, *header_value(exchange.headers, "location"));
         if (!next)
             return HttpFailure{redact_urls(follow_failure + "invalid redirect location"), false, false};
         if (!scheme_allowed(next->scheme, request.schemes))

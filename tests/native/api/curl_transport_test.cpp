@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/linux/curl_library.h"
 #include "support/live/connect_proxy.h"
 #include "support/live/standin_context.h"
 
@@ -206,6 +207,19 @@ TEST_F(CurlTransport, CommittedPublicRootBundleLoads) {
     CurlHttpTransport public_and_standin({.trusted_roots_pem = public_roots + testing::standin_ca_pem()});
     auto outcome = public_and_standin.send(get(url("/ok")));
     EXPECT_TRUE(std::holds_alternative<HttpResponse>(outcome)) << std::get<HttpFailure>(outcome).text;
+}
+
+// libcurl is loaded on first use, not linked: a library that cannot be loaded is a sending failure
+// that names it, and the real one resolves every entry point the transport calls.
+TEST(CurlLibrary, LoadsOnFirstUseAndNamesAMissingLibrary) {
+    auto missing = load_curl_library("libtavlo-no-such-curl.so.4");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("could not load libtavlo-no-such-curl.so.4"), std::string::npos) << missing.error();
+
+    auto loaded = curl_library();
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    EXPECT_NE((*loaded)->easy_setopt, nullptr);
+    EXPECT_NE((*loaded)->url_set, nullptr);
 }
 
 // Run by the test above inside the sandbox whose system store trusts TAVLO_STRANGER_URL's server.
