@@ -30,8 +30,9 @@ struct CurlLibrary {
 // The soname of libcurl's ABI 4, the one curl.h describes since 7.16.
 inline constexpr const char* kCurlSoname = "libcurl.so.4";
 
-// Loads the shared library `soname` and resolves the entry points. Each call loads anew; the
-// transport goes through curl_library().
+// Opens the shared library `soname` (the loader keeps one copy in the process however often it is
+// opened), resolves the entry points and initialises it. The transport goes through curl_library(),
+// which does this once.
 Result<CurlLibrary> load_curl_library(const char* soname);
 
 // libcurl, loaded and globally initialised by the first caller (from any thread; later callers
