@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "common/crypto.h"
 #include "manifest/build_settings.h"
 
 namespace tavlo {
@@ -148,10 +149,12 @@ Result<UpdaterSettings> updater_settings(const AppConfig& config) {
     }
     if (out.endpoints.empty())
         return fail("updater settings name no release endpoint");
-    // Base64 of a 114-byte minisign public-key file.
-    if (out.pubkey.size() != 152)
-        return fail("updater public key is not a minisign public key (" + std::to_string(out.pubkey.size()) +
-                    " characters, expected 152)");
+    // Base64 of a minisign public-key file. Its length is not fixed: minisign writes the key id in the
+    // comment line without leading zeros, so a key file can be a few bytes short of the usual 114. The
+    // updater reads the key itself when it registers.
+    auto key_file = base64_decode(out.pubkey);
+    if (!key_file || key_file->empty())
+        return fail("updater public key is not base64 text of a minisign public-key file");
     return out;
 }
 

@@ -75,7 +75,7 @@ struct AppConfig {
 // The self-updater's settings, read from the record's "updater" plugin settings.
 struct UpdaterSettings {
     std::vector<std::string> endpoints;  // "https://<release host>/latest.json"
-    std::string pubkey;                  // base64 of a minisign public-key file (152 characters)
+    std::string pubkey;                  // base64 of a minisign public-key file (152 characters for ours)
     std::string windows_install_mode;    // "passive"
 };
 

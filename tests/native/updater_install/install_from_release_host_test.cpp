@@ -396,6 +396,13 @@ TEST(UpdaterSettings, UnusableSettingsAreRefused) {
         return UpdaterPlugin::create(*config, package_info, UpdaterServices{http, app, executor, [] { return std::string(); }});
     };
     EXPECT_TRUE(make().ok()) << "the compiled settings are usable";
+    // A key whose id minisign wrote with its leading zeros dropped makes a shorter file: still a key.
+    MinisignTool tool;
+    tool.make_key("short-id");
+    std::string key_file = tool.public_key_file("short-id");
+    config->plugin_settings["updater"]["pubkey"] =
+        base64_encode("untrusted comment: minisign public key 9A3\n" + key_file.substr(key_file.find('\n') + 1));
+    EXPECT_TRUE(make().ok()) << (make().ok() ? "" : make().error());
     config->plugin_settings["updater"]["pubkey"] = std::string(152, 'A');
     EXPECT_FALSE(make().ok());
     config->plugin_settings["updater"]["pubkey"] = "short";
