@@ -183,6 +183,7 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
   let whole = false; // raw HTML seen: blocks are no longer converted one by one
   let prepared = ''; // settled blocks converted since the last rendering, not handed out yet
   let restarted = false; // what the last rendering showed is no longer a prefix of the result
+  let settledThrough = 0; // how long `source` was at the last settling
 
   const startOver = () => {
     settledEnd = 0;
@@ -191,6 +192,7 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
     whole = false;
     prepared = '';
     restarted = true;
+    settledThrough = 0;
   };
 
   const take = (text: string) => {
@@ -205,6 +207,7 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
   /** Moves the blocks of the open end that can no longer change into `prepared`; answers the tokens
    * still open, or null once the text holds raw HTML and is converted whole. */
   function settle(): LinkToken[] | null {
+    settledThrough = source.length;
     if (whole) return null;
     const tail = source.slice(settledEnd);
     const prepassed = breakAfterLeadingBold(tail);
@@ -272,9 +275,13 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
     },
     /** Converts what `text` has settled for the next rendering; changes nothing shown. Skipped while
      * the open end is long: a block that long (a long list or table) is not about to settle, and
-     * lexing it again at every change would cost more than the rendering saves. */
+     * lexing it again at every change would cost more than the rendering saves. Skipped too until a
+     * line feed comes: most changes only lengthen the last line, and a block settles only once a
+     * later line has begun the next, so lexing again for them mostly finds nothing new; what it would
+     * have found settles at the next line feed or rendering instead. */
     prepare(text: string): void {
       take(text);
+      if (source.indexOf('\n', settledThrough) === -1) return;
       if (source.length - settledEnd <= PREPARE_OPEN_LIMIT) settle();
     },
   };

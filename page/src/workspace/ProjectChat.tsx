@@ -12,7 +12,9 @@ import {
   type KeyboardEvent,
   type ReactNode,
 } from 'react';
+import { afterPaint } from '../lib/afterPaint';
 import { errorText } from '../lib/bridge';
+import { warmMarkdownView } from '../lib/markdownWarmUp';
 import { MessageScroller } from '../lib/messageScroller/MessageScroller';
 import { projectChatHistory, projectProductRemove, projectProducts, projectReports, projectRun } from '../lib/nativeApi';
 import { onPageEvent, sendPageEvent } from '../lib/pageEvents';
@@ -92,6 +94,8 @@ export function ProjectChat({ project, onOpenDocument, onOpenReport, onOpenArtif
     box.style.height = `${Math.min(box.scrollHeight, 160)}px`;
   }, []);
   useLayoutEffect(fitComposer, [draft, fitComposer]);
+  // A first answer streams into a page that may not have rendered Markdown yet.
+  useEffect(() => afterPaint(warmMarkdownView), []);
   useEffect(() => {
     const box = composerRef.current;
     if (!box || typeof ResizeObserver === 'undefined') return;
