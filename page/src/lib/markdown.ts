@@ -176,7 +176,8 @@ const PREPARE_OPEN_LIMIT = 1024; // characters after the settled blocks
  */
 export function createMarkdownStream(options: MarkdownOptions = {}) {
   const converter = { ...marked.defaults, async: false, breaks: options.breaks ?? true, gfm: options.gfm ?? true };
-  let source = '';
+  let given = ''; // the text of the last call, as it came
+  let source = ''; // that text with its line ends made "\n"
   let settledEnd = 0; // where the open end begins in `source`
   let settledLinks: Links = Object.create(null); // definitions inside the settled blocks
   let renderedLinks: Links = Object.create(null); // definitions the settled blocks were converted with
@@ -196,9 +197,19 @@ export function createMarkdownStream(options: MarkdownOptions = {}) {
   };
 
   const take = (text: string) => {
+    // A growing answer only gains text at its end, so only the gain has its line ends made "\n"
+    // (from the last character on when that was a "\r" whose "\n" may just have come); the whole
+    // text again at every delta cost a millisecond and more once answers grow long.
+    if (given !== '' && text.startsWith(given)) {
+      const cr = given.endsWith('\r') ? 1 : 0;
+      source = source.slice(0, source.length - cr) + text.slice(given.length - cr).replace(/\r\n?/g, '\n');
+      given = text;
+      return;
+    }
     const next = text.replace(/\r\n?/g, '\n');
     const extends_ = next.startsWith(source);
     source = next;
+    given = text;
     if (!extends_) startOver();
   };
 

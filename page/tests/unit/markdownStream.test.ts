@@ -76,6 +76,7 @@ describe('streamed rendering equals renderMarkdown of the whole text at every st
     ['a heading that is not one yet', 'para\n#\n#a\n\n# Title\ntext\n\n***\n\nend'],
     ['indented code across a blank line', 'para\n\n    code one\n\n    code two\n\nafter\n\nend'],
     ['a fence left open then closed', 'text\n\n```\ncode\n\nmore code\n```\n\nafter'],
+    ['line ends "\\r\\n" and a lone "\\r", cut between their characters', 'one\r\ntwo\r\rthree\r\n\r\n- a\r\n- b\r\n\r\nend\r'],
   ])('%s, character by character, rendered at each or prepared between every third', (_, text) => {
     const points = Array.from({ length: text.length }, (_, i) => i + 1);
     streamEquals(text, points);
