@@ -105,7 +105,7 @@ Result<AppConfig> make_app_config();
 Result<AppConfig> make_app_config(std::string version);
 
 // The updater's settings from the record; an error when they are missing or unusable (a public key
-// that is not a minisign public key, no endpoint).
+// that is not base64 text, no endpoint). The updater reads the key itself when it registers.
 Result<UpdaterSettings> updater_settings(const AppConfig& config);
 
 // Parses "MAJOR.MINOR.PATCH[-PRE][+BUILD]" (no leading zeros, no blanks).
