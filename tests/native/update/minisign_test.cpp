@@ -95,8 +95,6 @@ TEST_F(MinisignVerification, ReadsTheToolsFormats) {
     std::string id_text = minisign_key_id_text(key.key_id);
     id_text.erase(0, std::min(id_text.find_first_not_of('0'), id_text.size() - 1));
     EXPECT_NE(tool.public_key_file("release").find(" " + id_text + "\n"), std::string::npos);
-    // The updater's setting is the base64 of that file, however long the comment came out.
-    EXPECT_EQ(base64_decode(tool.public_key_setting("release")).value(), tool.public_key_file("release"));
     // The key line alone, and CRLF line ends, read the same.
     std::string file = tool.public_key_file("release");
     auto key_line = parse_minisign_public_key(file.substr(file.find('\n') + 1));

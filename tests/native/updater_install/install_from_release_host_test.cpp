@@ -402,7 +402,8 @@ TEST(UpdaterSettings, UnusableSettingsAreRefused) {
     std::string key_file = tool.public_key_file("short-id");
     config->plugin_settings["updater"]["pubkey"] =
         base64_encode("untrusted comment: minisign public key 9A3\n" + key_file.substr(key_file.find('\n') + 1));
-    EXPECT_TRUE(make().ok()) << (make().ok() ? "" : make().error());
+    auto with_short_id = make();
+    EXPECT_TRUE(with_short_id.ok()) << (with_short_id.ok() ? "" : with_short_id.error());
     config->plugin_settings["updater"]["pubkey"] = std::string(152, 'A');
     EXPECT_FALSE(make().ok());
     config->plugin_settings["updater"]["pubkey"] = "short";
