@@ -204,9 +204,10 @@ for (const scheme of ['light', 'dark']) {
       // Two passages of one document make one chip with a count; a hostile title stays text.
       await page.getByRole('button', { name: /Interim report Q3 2026 2/ }).last().click();
       await page.getByText('2 passages').waitFor();
+      // The picture before the accessibility check, which leaves the page's colour transitions half-way.
+      await page.screenshot({ path: `${results}/workspace-chat-${scheme}.png` });
       if (scheme === 'light') await expectAccessible(page, 'chat answer with its sources popover');
       assert.equal(await page.getByText('Company profile <Northwind>').count(), 1);
-      await page.screenshot({ path: `${results}/workspace-chat-${scheme}.png` });
       assert.deepEqual(errors, []);
       await context.close();
     }));
