@@ -1,7 +1,9 @@
 // The signed-in frame's chunk, asked for the moment the page knows a user is signed in, so that it
 // loads side by side with the frame's first calls. It holds the home view, the first screen of every
-// start, so no second dynamic import follows it.
+// start, so no second dynamic import follows it. The locale data the frame's first rendering needs is
+// read meanwhile, off the main thread.
 import type { ComponentType } from 'react';
+import { warmLocaleData } from '../lib/localeWarmUp';
 import type { FrameProps } from './Frame';
 
 export type FrameView = ComponentType<FrameProps>;
@@ -32,6 +34,7 @@ let loading: Promise<FrameView> | null = null;
 let loaded: FrameView | null = null;
 
 export function loadSignedInFrame(): Promise<FrameView> {
+  warmLocaleData();
   loading ??= import('./Frame').then(
     (module) => (loaded = module.default),
     (reason: unknown) => {

@@ -1,6 +1,6 @@
 // The frame: the built document, sign-in screen, rail, user menu, theme and style sheet.
 import assert from 'node:assert/strict';
-import { readFile, stat } from 'node:fs/promises';
+import { readdir, readFile, stat } from 'node:fs/promises';
 import { expectAccessible } from './axe.mjs';
 import { installFakeBridge } from './fakeBridge.mjs';
 import { background, calls, dist, emit, openPage, results, SIGNED_IN, SIGNED_IN_ANSWERS, SIGNED_OUT, test, theme } from './harness.mjs';
@@ -18,6 +18,12 @@ test('the built document has only the theme script inline, a small entry module 
   const entry = html.match(/src="\/(assets\/index-[\w-]+\.js)"/)[1];
   const { size } = await stat(`${dist}/${entry}`);
   assert.ok(size < 16 * 1024, `the entry module stays small (${size} bytes)`);
+  // One character past ASCII makes the engine hold and parse a whole script as two bytes a character.
+  for (const name of await readdir(`${dist}/assets`)) {
+    if (!name.endsWith('.js')) continue;
+    const text = await readFile(`${dist}/assets/${name}`, 'latin1');
+    assert.doesNotMatch(text, /[^\x00-\x7f]/, `${name} is ASCII`);
+  }
 });
 
 // The scripts a page asked for, by file name.
@@ -43,9 +49,9 @@ test('the sign-in screen runs only the entry and the interface chunk', async ({ 
 test('a start after a signed-in session asks for the frame and its first loads before the status answers, and a signed-out one does not', async ({ browser, url }) => {
   const FRAME_LOADS = ['auth_status', 'briefs_list', 'projects_list', 'user_profile'];
   for (const [signedInBefore, status, expected, calls] of [
-    [true, SIGNED_IN, ['Frame', 'index', 'mountApp', 'rolldown-runtime'], FRAME_LOADS],
+    [true, SIGNED_IN, ['Frame', 'index', 'localeData.worker', 'mountApp', 'rolldown-runtime'], FRAME_LOADS],
     // A guess the status proves wrong shows the sign-in screen all the same.
-    [true, SIGNED_OUT, ['Frame', 'index', 'mountApp', 'rolldown-runtime'], FRAME_LOADS],
+    [true, SIGNED_OUT, ['Frame', 'index', 'localeData.worker', 'mountApp', 'rolldown-runtime'], FRAME_LOADS],
     [false, SIGNED_IN, ['index', 'mountApp', 'rolldown-runtime'], ['auth_status']],
   ]) {
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
@@ -98,7 +104,7 @@ test('a signed-in start asks for the frame as one chunk that holds its first vie
   // Anything the frame imported from a chunk of its own would be asked for beside it (modulepreload),
   // or only once it runs: one more request in the frame's path either way.
   await new Promise((r) => setTimeout(r, 300));
-  assert.deepEqual([...new Set(asked())].sort(), ['Frame', 'index', 'mountApp', 'rolldown-runtime']);
+  assert.deepEqual([...new Set(asked())].sort(), ['Frame', 'index', 'localeData.worker', 'mountApp', 'rolldown-runtime']);
   releaseFrame();
   await page.getByRole('navigation', { name: 'Primary' }).waitFor();
   // The home view comes with the frame: no "Loading…" stands in for it (React would hold the view back
