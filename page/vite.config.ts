@@ -25,6 +25,9 @@ function staticClosure(root: string, ctx: ChunkingContext): Set<string> {
 // The modules the signed-in frame imports statically and the entry does not: one chunk, asked for in
 // one request, rather than a waterfall of small shared chunks that the module loader finds only as
 // each importer is parsed; each request waits for the app process, which is busy early in a start.
+// The walk follows every import, so the kit takes its Radix parts from radix-ui's per-part entry points
+// ('radix-ui/dialog'): the package's index imports every part, and would bring the parts only other
+// views use into this chunk.
 let frameModules: Set<string> | null = null;
 function signedInFrameChunk(id: string, ctx: ChunkingContext): string | null {
   if (!frameModules) {
@@ -68,6 +71,9 @@ export default defineConfig(async ({ mode }): Promise<UserConfig> => ({
             { name: signedInFrameChunk, debugName: 'Frame', priority: 1 },
           ],
         },
+        // Escaped past ASCII: one such character makes WebKit hold and parse the whole script as two
+        // bytes a character.
+        charset: 'ascii',
         entryFileNames: 'assets/index-[hash].js',
         chunkFileNames: 'assets/[name]-[hash].js',
         // The one style sheet is named after the entry, like the script.

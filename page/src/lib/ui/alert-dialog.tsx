@@ -1,5 +1,5 @@
 import type { ComponentProps } from 'react';
-import { AlertDialog as AlertDialogPrimitive } from 'radix-ui';
+import * as AlertDialogPrimitive from 'radix-ui/alert-dialog';
 import type { VariantProps } from 'class-variance-authority';
 import { cn } from '../utils';
 import { buttonVariants } from './button';

@@ -1,5 +1,5 @@
 import type { ComponentProps } from 'react';
-import { Checkbox as CheckboxPrimitive } from 'radix-ui';
+import * as CheckboxPrimitive from 'radix-ui/checkbox';
 import { CheckIcon } from 'lucide-react';
 import { cn } from '../utils';
 

@@ -1,5 +1,5 @@
 import type { ComponentProps } from 'react';
-import { ContextMenu as ContextMenuPrimitive } from 'radix-ui';
+import * as ContextMenuPrimitive from 'radix-ui/context-menu';
 import { cn } from '../utils';
 import { menuContentClasses, menuItemVariants } from './menu-look';
 

@@ -1,5 +1,5 @@
 import { createContext, useContext, useRef, type ComponentProps, type RefObject } from 'react';
-import { Dialog as DialogPrimitive } from 'radix-ui';
+import * as DialogPrimitive from 'radix-ui/dialog';
 import { XIcon } from 'lucide-react';
 import { cn } from '../utils';
 import { Button } from './button';

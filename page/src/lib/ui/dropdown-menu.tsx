@@ -1,5 +1,5 @@
 import type { ComponentProps } from 'react';
-import { DropdownMenu as DropdownMenuPrimitive } from 'radix-ui';
+import * as DropdownMenuPrimitive from 'radix-ui/dropdown-menu';
 import { cn } from '../utils';
 import { menuContentClasses, menuItemVariants } from './menu-look';
 
