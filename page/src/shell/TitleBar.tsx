@@ -24,7 +24,9 @@ export function TitleBar({ railOpen, onToggleRail }: TitleBarProps) {
         aria-label={label}
         title={label}
         onClick={onToggleRail}
-        className="text-rail-muted hover:bg-rail-hover hover:text-rail-foreground"
+        // No text, so no weight of its own: the medium weight buttons carry would cost a font lookup of
+        // its own in the first frame.
+        className="font-normal text-rail-muted hover:bg-rail-hover hover:text-rail-foreground"
       >
         <PanelLeftIcon />
       </Button>
