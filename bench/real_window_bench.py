@@ -6,8 +6,9 @@ Start-up, with no WebDriver anywhere: the shipped assembly and page (bench/app_s
 local build) for a user who signed in earlier, and the bare WebKitGTK window (bench/bare_webkit_window),
 started alternately. Both are timed alike: a timestamp taken just before the process is spawned, and
 the CLOCK_MONOTONIC time each prints when it answers a call of its page: the first call, and for the
-app also the page's report that its signed-in frame has been drawn. Peak memory is that of each
-process tree one second after its last report.
+app also the page's report that its signed-in frame has been drawn. Beside the frame's median, the
+spread of each round's frame against the bare window started just before it shows how far one run can
+move it. Peak memory is that of each process tree one second after its last report.
 
 Chat: the test flavour's app (build/demo; WebDriver only opens the project and types, and reads the
 page's own timestamps afterwards): Enter to the first words on screen, against the wire time of the
@@ -81,13 +82,16 @@ def start_up_rounds(work):
         subprocess.run([probe, "--store-sign-in"], check=True)
         start([bare], ["answered"])  # warms the disk cache and the session's services for both
         start([probe], ["answered", "frame"])
-        bares, apps = [], []
-        for _ in range(ROUNDS):
-            bares.append(start([bare], ["answered"]))
-            apps.append(start([probe], ["answered", "frame"]))
+        rounds = [(start([bare], ["answered"]), start([probe], ["answered", "frame"])) for _ in range(ROUNDS)]
     finally:
         services.stop()
-    return [r for r in bares if r], [r for r in apps if r]
+    return rounds
+
+
+def spread(ratios):
+    """Lowest to highest of sorted `ratios`, and their middle half: the noise around the median."""
+    q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
+    return f"{ratios[0]:.2f}-{ratios[-1]:.2f}x, middle half {q1:.2f}-{q3:.2f}x"
 
 
 def wire_ms(ca):
@@ -139,9 +143,13 @@ def chat_rounds(work):
 
 def main():
     with tempfile.TemporaryDirectory(prefix="tavlo-bench.") as work:
-        bares, apps = start_up_rounds(work)
+        rounds = start_up_rounds(work)
         words, wires = chat_rounds(work)
-    if not bares or not apps or not words or not wires:
+    bares = [bare for bare, _ in rounds if bare]
+    apps = [app for _, app in rounds if app]
+    # Each round's frame against the bare window started just before it.
+    frame_ratios = sorted(app[0]["frame"] / bare[0]["answered"] for bare, app in rounds if bare and app)
+    if not frame_ratios or not words or not wires:
         print("a start, a frame or an answer never arrived")
         return 1
     bare_call = statistics.median(r[0]["answered"] for r in bares)
@@ -155,6 +163,7 @@ def main():
           f"  -> {app_call / bare_call:.2f}x")
     print(f"start to signed-in frame (stored sign-in): app {app_frame:.0f} ms, bare window's first call"
           f" {bare_call:.0f} ms  -> {app_frame / bare_call:.2f}x")
+    print(f"    round by round: {spread(frame_ratios)}")
     print(f"peak memory, process tree:              app {app_kib / 1024:.0f} MiB, bare window"
           f" {bare_kib / 1024:.0f} MiB  -> {app_kib / bare_kib:.2f}x")
     print(f"Enter to first chat words on screen:    app {word:.0f} ms, on the wire {wire:.0f} ms"
