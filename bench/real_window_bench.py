@@ -89,7 +89,8 @@ def start_up_rounds(work):
 
 
 def spread(ratios):
-    """Lowest to highest of sorted `ratios`, and their middle half: the noise around the median."""
+    """Lowest to highest of `ratios`, and their middle half: the noise around the median."""
+    ratios = sorted(ratios)
     q1, _, q3 = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
     return f"{ratios[0]:.2f}-{ratios[-1]:.2f}x, middle half {q1:.2f}-{q3:.2f}x"
 
@@ -148,7 +149,7 @@ def main():
     bares = [bare for bare, _ in rounds if bare]
     apps = [app for _, app in rounds if app]
     # Each round's frame against the bare window started just before it.
-    frame_ratios = sorted(app[0]["frame"] / bare[0]["answered"] for bare, app in rounds if bare and app)
+    frame_ratios = [app[0]["frame"] / bare[0]["answered"] for bare, app in rounds if bare and app]
     if not frame_ratios or not words or not wires:
         print("a start, a frame or an answer never arrived")
         return 1

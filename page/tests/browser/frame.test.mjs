@@ -70,6 +70,10 @@ test('a start after a signed-in session asks for the frame and its first loads b
     await page.evaluate(() => window.__fakeBridge.release('auth_status'));
     if (status === SIGNED_IN) await page.getByRole('navigation', { name: 'Primary' }).waitFor();
     else await page.getByRole('heading', { name: 'Sign in to Tavlo' }).waitFor();
+    // Each start asks for the frame once it knows or guesses a signed-in user, the first one twice (the
+    // guess, then the status): the locale worker starts once a page all the same.
+    const workers = scriptsRequested(requests).filter((name) => name.startsWith('localeData.worker')).length;
+    assert.equal(workers, 1, `locale workers started, signed in before: ${signedInBefore}`);
     assert.equal(await page.evaluate(() => localStorage.getItem('tavlo.signedInAtStart')), status === SIGNED_IN ? '1' : null);
     await context.close();
   }
