@@ -1,4 +1,5 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { errorText } from './bridge';
 
 /** How long work waits for a paint that does not come: a hidden window gets no animation frames. */
 export const PAINT_WAIT_MS = 1000;
@@ -35,4 +36,38 @@ export function usePainted(): boolean {
   const [painted, setPainted] = useState(false);
   useEffect(() => afterPaint(() => setPainted(true)), []);
   return painted;
+}
+
+export interface LoadedAfterPaint<T> {
+  /** What the load gave; null until it has arrived. */
+  value: T | null;
+  /** Why the last load failed, until one succeeds. */
+  error: string | null;
+  /** Asks at once, for a user who reaches for it before the paint; again after a failure. */
+  loadNow: () => void;
+}
+
+/**
+ * What `load` gives, asked for once the component's first rendering is on screen (see afterPaint), so
+ * that code the first screen does not show is parsed after it. `load` keeps its own promise: asking
+ * twice costs nothing.
+ */
+export function useLoadAfterPaint<T>(load: () => Promise<T>): LoadedAfterPaint<T> {
+  const [state, setState] = useState<{ value: T | null; error: string | null }>({ value: null, error: null });
+  const mounted = useRef(false);
+  const loadNow = useCallback(() => {
+    load().then(
+      (value) => mounted.current && setState({ value, error: null }),
+      (reason: unknown) => mounted.current && setState({ value: null, error: errorText(reason) }),
+    );
+  }, [load]);
+  useEffect(() => {
+    mounted.current = true;
+    const cancel = afterPaint(loadNow);
+    return () => {
+      mounted.current = false;
+      cancel();
+    };
+  }, [loadNow]);
+  return { ...state, loadNow };
 }

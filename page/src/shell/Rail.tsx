@@ -1,22 +1,14 @@
-import { Suspense, useState, type ReactNode } from 'react';
-import {
-  ChevronDownIcon,
-  DownloadIcon,
-  EllipsisVerticalIcon,
-  ExternalLinkIcon,
-  HomeIcon,
-  PinIcon,
-  PinOffIcon,
-  PlusIcon,
-  Trash2Icon,
-} from 'lucide-react';
+import { Suspense, useRef, useState, type ReactNode } from 'react';
+import { ChevronDownIcon, HomeIcon, PlusIcon } from 'lucide-react';
 import { useWallet } from '../billing/useWallet';
+import { useLoadAfterPaint } from '../lib/afterPaint';
 import type { Project, UserProfile } from '../lib/types';
 import { cn } from '../lib/utils';
 import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../lib/ui/collapsible';
-import { DropdownMenu, DropdownMenuContent, DropdownMenuItem, DropdownMenuTrigger } from '../lib/ui/dropdown-menu';
 import { readBriefGroupOpen, saveBriefGroupOpen } from './briefGroupState';
 import { RemoveProjectDialog } from './featureViews';
+import { ProjectOptionsButton } from './ProjectOptionsButton';
+import type { ProjectRowMenu } from './ProjectRowMenu';
 import type { Desk, Route } from './route';
 import { UserMenu } from './UserMenu';
 
@@ -63,6 +55,18 @@ function RailEntry({ current, onClick, title, children, className }: {
 
 function SectionLabel({ children }: { children: ReactNode }) {
   return <span className="text-[11px] font-semibold tracking-wider text-muted-foreground uppercase">{children}</span>;
+}
+
+let rowMenu: Promise<typeof ProjectRowMenu> | null = null;
+function loadProjectRowMenu(): Promise<typeof ProjectRowMenu> {
+  rowMenu ??= import('./ProjectRowMenu').then(
+    (module) => module.ProjectRowMenu,
+    (reason: unknown) => {
+      rowMenu = null; // the next reach for a menu asks again
+      throw reason;
+    },
+  );
+  return rowMenu;
 }
 
 export function Rail(props: RailProps) {
@@ -177,57 +181,85 @@ function ProjectList({
   onTogglePin,
   onDelete,
 }: RailProps & { onDelete: (project: Project) => void }) {
+  // Each row's options are a plain button until the menus' code has come, after the first paint; a
+  // row asked for before then opens its menu as it arrives, and the focus moves to the menu's trigger.
+  const { value: RowMenu, error: menuError, loadNow: loadMenus } = useLoadAfterPaint(loadProjectRowMenu);
+  const [openFirst, setOpenFirst] = useState<string | null>(null);
+  const focusedStandIn = useRef<string | null>(null);
+  const askForMenu = (row: string) => {
+    setOpenFirst(row);
+    loadMenus();
+  };
+
   if (projects === null) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-muted-foreground">Loading…</p>;
   if (projects.length === 0) return projectsError ? null : <p className="px-2.5 py-1 text-sm text-muted-foreground">No Projects</p>;
   return (
-    <ul className="m-0 flex list-none flex-col gap-0.5 p-0">
-      {projects.map((project, i) => {
-        const uuid = project.uuid;
-        const name = project.name || 'Untitled project';
-        const ticker = project.primaryEntity?.listing?.ticker;
-        const pinned = uuid ? pinnedUuids.has(uuid) : false;
-        return (
-          <li key={uuid ?? `project-${i}`} className="group/row relative flex items-center">
-            <RailEntry
-              current={route.view === 'project' && route.uuid === uuid}
-              onClick={() => uuid && onNavigate({ view: 'project', uuid })}
-              title={name}
-              className="pr-8"
-            >
-              <span className="truncate">{name}</span>
-              {ticker && (
-                <span className="shrink-0 rounded border border-rail-border px-1 font-mono text-[10.5px] text-[var(--ink-2)]">
-                  {ticker}
-                </span>
-              )}
-            </RailEntry>
-            <DropdownMenu>
-              <DropdownMenuTrigger
-                title="Project options"
-                aria-label={`${name} options`}
-                onClick={(e) => e.stopPropagation()}
-                className="absolute right-1 flex size-6 items-center justify-center rounded-md text-rail-muted opacity-0 group-hover/row:opacity-100 hover:bg-rail-hover focus-visible:opacity-100 data-[state=open]:opacity-100"
+    <>
+      <ul className="m-0 flex list-none flex-col gap-0.5 p-0">
+        {projects.map((project, i) => {
+          const uuid = project.uuid;
+          const name = project.name || 'Untitled project';
+          const ticker = project.primaryEntity?.listing?.ticker;
+          const pinned = uuid ? pinnedUuids.has(uuid) : false;
+          const row = uuid ?? `project-${i}`;
+          return (
+            <li key={row} className="group/row relative flex items-center">
+              <RailEntry
+                current={route.view === 'project' && route.uuid === uuid}
+                onClick={() => uuid && onNavigate({ view: 'project', uuid })}
+                title={name}
+                className="pr-8"
               >
-                <EllipsisVerticalIcon className="size-3.5" />
-              </DropdownMenuTrigger>
-              <DropdownMenuContent>
-                <DropdownMenuItem onSelect={() => uuid && onNavigate({ view: 'project', uuid })}>
-                  <ExternalLinkIcon /> Open
-                </DropdownMenuItem>
-                <DropdownMenuItem disabled={!uuid} onSelect={() => uuid && onTogglePin(uuid)}>
-                  {pinned ? <PinOffIcon /> : <PinIcon />} {pinned ? 'Unpin' : 'Pin'}
-                </DropdownMenuItem>
-                <DropdownMenuItem disabled>
-                  <DownloadIcon /> Download
-                </DropdownMenuItem>
-                <DropdownMenuItem variant="destructive" disabled={!uuid} onSelect={() => onDelete(project)}>
-                  <Trash2Icon /> Delete
-                </DropdownMenuItem>
-              </DropdownMenuContent>
-            </DropdownMenu>
-          </li>
-        );
-      })}
-    </ul>
+                <span className="truncate">{name}</span>
+                {ticker && (
+                  <span className="shrink-0 rounded border border-rail-border px-1 font-mono text-[10.5px] text-[var(--ink-2)]">
+                    {ticker}
+                  </span>
+                )}
+              </RailEntry>
+              {RowMenu ? (
+                <RowMenu
+                  name={name}
+                  pinned={pinned}
+                  uuid={uuid ?? null}
+                  onOpen={() => uuid && onNavigate({ view: 'project', uuid })}
+                  onTogglePin={() => uuid && onTogglePin(uuid)}
+                  onDelete={() => onDelete(project)}
+                  openAtOnce={openFirst === row}
+                  onClosed={() => setOpenFirst(null)}
+                  triggerRef={(button) => {
+                    if (!button || focusedStandIn.current !== row) return;
+                    focusedStandIn.current = null;
+                    // Unless the user has moved on since the stand-in went.
+                    if (document.activeElement === null || document.activeElement === document.body) button.focus();
+                  }}
+                />
+              ) : (
+                <ProjectOptionsButton
+                  name={name}
+                  ref={(button) => () => {
+                    if (button === document.activeElement) focusedStandIn.current = row;
+                  }}
+                  onClick={(e) => {
+                    e.stopPropagation();
+                    askForMenu(row);
+                  }}
+                  onKeyDown={(e) => {
+                    if (e.key !== 'ArrowDown') return;
+                    e.preventDefault();
+                    askForMenu(row);
+                  }}
+                />
+              )}
+            </li>
+          );
+        })}
+      </ul>
+      {openFirst !== null && menuError && (
+        <p className="error px-2.5 py-1 !text-xs [overflow-wrap:anywhere]" role="alert">
+          {`The project's options could not be shown: ${menuError}`}
+        </p>
+      )}
+    </>
   );
 }
