@@ -2,11 +2,12 @@ import { useEffect, useRef, useState } from 'react';
 import * as nativeApi from '../lib/nativeApi';
 import type { Note } from '../lib/types';
 import { useLatestLoad } from '../lib/useLatestLoad';
-import { ConfirmDialog } from '../lib/ui/confirm-dialog';
+import { useLoadAfterPaint } from '../lib/afterPaint';
+import { loadOnce } from '../lib/loadOnce';
 import { ErrorLine } from '../lib/ui/error-line';
-import { EditNoteDialog } from './EditNoteDialog';
 import { NoteRow } from './NoteRow';
-import { NoteViewDialog } from './NoteViewDialog';
+
+const loadNoteDialogs = loadOnce(() => import('./noteDialogs'));
 
 /** The answer's notes; entries that are not records have nothing to show. */
 const notesOf = (notes: unknown): Note[] =>
@@ -32,6 +33,9 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
   const listLoad = useLatestLoad();
   const saveLoad = useLatestLoad();
   const deleteLoad = useLatestLoad();
+  // The dialogs come after the first paint; one opened before then shows as they arrive.
+  const { value: dialogs, error: dialogsError, loadNow: loadDialogs } = useLoadAfterPaint(loadNoteDialogs);
+  const anOpenDialog = viewing !== null || editing !== null || toDelete !== null;
 
   useEffect(() => {
     listLoad.run(nativeApi.notesList, {
@@ -41,7 +45,13 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
     return listLoad.cancel;
   }, [listLoad]);
 
+  const view = (note: Note) => {
+    setViewing(note);
+    loadDialogs();
+  };
+
   const startEditing = (note: Note) => {
+    loadDialogs();
     setViewing(null);
     setDialogError(null);
     setEditing(note);
@@ -54,6 +64,7 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
   };
 
   const askDelete = (note: Note) => {
+    loadDialogs();
     setDialogError(null);
     setToDelete(note);
   };
@@ -102,7 +113,7 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
             <NoteRow
               key={note.cuid}
               note={note}
-              onView={() => setViewing(note)}
+              onView={() => view(note)}
               onEdit={() => startEditing(note)}
               onDelete={() => askDelete(note)}
             />
@@ -111,30 +122,35 @@ export function NotesSection({ onOpenProject }: NotesSectionProps) {
       )}
       <ErrorLine>{error}</ErrorLine>
 
-      <NoteViewDialog note={viewing} onClose={() => setViewing(null)} onEdit={startEditing} onOpenProject={onOpenProject} />
-      <EditNoteDialog
-        open={editing !== null}
-        text={editText}
-        onTextChange={setEditText}
-        saving={saving}
-        error={dialogError}
-        onSave={saveEdit}
-        onClose={() => setEditing(null)}
-      />
-      {/* Stays open while the removal runs and after it fails: the list under the overlay is hard to read. */}
-      <ConfirmDialog
-        open={toDelete !== null}
-        title="Delete this note?"
-        description="This can't be undone."
-        cancelLabel="Keep it"
-        confirmLabel="Delete"
-        busy={deleting}
-        busyLabel="Deleting…"
-        error={dialogError}
-        onConfirm={confirmDelete}
-        focusAfterClose={() => section.current}
-        onCancel={() => setToDelete(null)}
-      />
+      {anOpenDialog && dialogsError && <ErrorLine>{`The note could not be opened: ${dialogsError}`}</ErrorLine>}
+      {dialogs && (
+        <>
+          <dialogs.NoteViewDialog note={viewing} onClose={() => setViewing(null)} onEdit={startEditing} onOpenProject={onOpenProject} />
+          <dialogs.EditNoteDialog
+            open={editing !== null}
+            text={editText}
+            onTextChange={setEditText}
+            saving={saving}
+            error={dialogError}
+            onSave={saveEdit}
+            onClose={() => setEditing(null)}
+          />
+          {/* Stays open while the removal runs and after it fails: the list under the overlay is hard to read. */}
+          <dialogs.ConfirmDialog
+            open={toDelete !== null}
+            title="Delete this note?"
+            description="This can't be undone."
+            cancelLabel="Keep it"
+            confirmLabel="Delete"
+            busy={deleting}
+            busyLabel="Deleting…"
+            error={dialogError}
+            onConfirm={confirmDelete}
+            focusAfterClose={() => section.current}
+            onCancel={() => setToDelete(null)}
+          />
+        </>
+      )}
     </section>
   );
 }

@@ -2,13 +2,13 @@ import { Suspense, useRef, useState, type ReactNode } from 'react';
 import { ChevronDownIcon, HomeIcon, PlusIcon } from 'lucide-react';
 import { useWallet } from '../billing/useWallet';
 import { useLoadAfterPaint } from '../lib/afterPaint';
+import { loadOnce } from '../lib/loadOnce';
 import type { Project, UserProfile } from '../lib/types';
 import { cn } from '../lib/utils';
 import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../lib/ui/collapsible';
 import { readBriefGroupOpen, saveBriefGroupOpen } from './briefGroupState';
 import { RemoveProjectDialog } from './featureViews';
 import { ProjectOptionsButton } from './ProjectOptionsButton';
-import type { ProjectRowMenu } from './ProjectRowMenu';
 import type { Desk, Route } from './route';
 import { UserMenu } from './UserMenu';
 
@@ -57,17 +57,7 @@ function SectionLabel({ children }: { children: ReactNode }) {
   return <span className="text-[11px] font-semibold tracking-wider text-muted-foreground uppercase">{children}</span>;
 }
 
-let rowMenu: Promise<typeof ProjectRowMenu> | null = null;
-function loadProjectRowMenu(): Promise<typeof ProjectRowMenu> {
-  rowMenu ??= import('./ProjectRowMenu').then(
-    (module) => module.ProjectRowMenu,
-    (reason: unknown) => {
-      rowMenu = null; // the next reach for a menu asks again
-      throw reason;
-    },
-  );
-  return rowMenu;
-}
+const loadProjectRowMenu = loadOnce(() => import('./ProjectRowMenu').then((module) => module.ProjectRowMenu));
 
 export function Rail(props: RailProps) {
   const { route, onNavigate, projects, projectsError, briefCategories, briefCategoriesError } = props;

@@ -107,7 +107,7 @@ describe('NotesSection', SLOW_DIALOGS, () => {
       .on('note_update', (args: Record<string, unknown>) => ({ note: { ...NOTES[0], cuid: args.cuid, body: args.body } }));
     const actions = renderHome();
     fireEvent.click(await screen.findByText('Ask IR about the hub.'));
-    const view = screen.getByRole('dialog');
+    const view = await screen.findByRole('dialog'); // the dialogs' chunk may still be on its way
     expect(within(view).getByText('“cold-chain hub”')).toBeTruthy();
     fireEvent.click(within(view).getByRole('button', { name: 'Edit' }));
 
@@ -129,7 +129,7 @@ describe('NotesSection', SLOW_DIALOGS, () => {
     installFakeBridge().on('notes_list', { notes: NOTES });
     const actions = renderHome();
     fireEvent.click(await screen.findByText('Clean comparable.'));
-    const view = screen.getByRole('dialog');
+    const view = await screen.findByRole('dialog');
     expect(within(view).getByText('Research')).toBeTruthy();
     fireEvent.click(within(view).getByRole('button', { name: 'Open' }));
     expect(actions.onOpenProject).toHaveBeenCalledWith('p9');
@@ -144,8 +144,8 @@ describe('NotesSection', SLOW_DIALOGS, () => {
     renderHome();
     await screen.findByText('Clean comparable.');
     fireEvent.click(screen.getAllByRole('button', { name: 'Delete note' })[0]);
+    const confirm = await screen.findByRole('alertdialog');
     expect(screen.queryByRole('dialog')).toBeNull(); // the row's own press did not open the view
-    const confirm = screen.getByRole('alertdialog');
     fireEvent.click(within(confirm).getByRole('button', { name: 'Delete' }));
     expect(within(confirm).getByRole('button', { name: 'Deleting…' })).toHaveProperty('disabled', true);
     fireEvent.keyDown(confirm, { key: 'Escape' });
@@ -160,6 +160,29 @@ describe('NotesSection', SLOW_DIALOGS, () => {
     expect(screen.queryByText('Ask IR about the hub.')).toBeNull();
     expect(screen.queryByText(/returned 404/)).toBeNull();
     expect(bridge.calls.filter((c) => c.cmd === 'notes_list')).toHaveLength(1);
+  });
+
+  it('says why a note could not be opened when the dialogs do not load, and opens it at the next press', async () => {
+    vi.resetModules(); // a notes module whose dialogs were never asked for
+    let failing = true;
+    vi.doMock('../../../src/home/noteDialogs', async (original) => {
+      if (failing) throw new Error('chunk missing');
+      return original();
+    });
+    try {
+      const { HomeView: FreshHome } = await import('../../../src/home/HomeView');
+      installFakeBridge().on('notes_list', { notes: NOTES });
+      render(<FreshHome projects={PROJECTS} pinnedUuids={new Set()} onOpenProject={vi.fn()} />);
+      fireEvent.click(await screen.findByText('Clean comparable.'));
+      expect((await screen.findByRole('alert')).textContent).toMatch(/^The note could not be opened: \S/);
+
+      failing = false;
+      fireEvent.click(screen.getByText('Clean comparable.'));
+      expect(within(await screen.findByRole('dialog')).getByText('Research')).toBeTruthy();
+      expect(screen.queryByRole('alert')).toBeNull();
+    } finally {
+      vi.doUnmock('../../../src/home/noteDialogs');
+    }
   });
 
   it('renders note text as text', async () => {
