@@ -44,7 +44,7 @@ async function pageWithBridge() {
   return { url: server.url, close: async () => (await server.close(), await rm(root, { recursive: true, force: true })) };
 }
 
-test('accessibility in WebKitGTK: the frame, a workspace with an answer and a report, light and dark', async () => {
+test('accessibility in WebKitGTK: the frame, a workspace with an answer and a report, light and dark; the rail group slides shut and open', async () => {
   await requireWebKit();
   const served = await pageWithBridge();
   const { session, close } = await openWebKit();
@@ -76,6 +76,13 @@ test('accessibility in WebKitGTK: the frame, a workspace with an answer and a re
     await session.goto(served.url);
     await until('the frame', "return document.querySelector('nav[aria-label=Primary] li') !== null");
     await check('frame');
+
+    // The group is hidden once its closing slide has run (the engine's own animation events), and open again.
+    const group = "document.querySelector('nav[aria-label=Primary] [data-slot=collapsible-content]')";
+    await clickOn('nav[aria-label=Primary] [data-slot=collapsible-trigger]', 'Daily Brief');
+    await until('the group hidden', `return ${group}.hidden && ${group}.getAttribute('data-state') === 'closed'`);
+    await clickOn('nav[aria-label=Primary] [data-slot=collapsible-trigger]', 'Daily Brief');
+    await until('the group shown', `return !${group}.hidden && ${group}.textContent.includes('All Stories')`);
 
     await clickOn('nav[aria-label=Primary] button', 'Northwind LogisticsNWL');
     await until('the answer', "return document.body.textContent.includes('helped by the new cold-chain hub')");

@@ -12,6 +12,7 @@ import { Item } from '../../src/lib/ui/item';
 import { SavedTo } from '../../src/lib/ui/saved-to';
 import { Alert } from '../../src/lib/ui/alert';
 import { TabsList, Tabs } from '../../src/lib/ui/tabs';
+import { Collapsible, CollapsibleContent, CollapsibleTrigger } from '../../src/lib/ui/collapsible';
 
 describe('UI kit', () => {
   it('marks parts with data-slot, data-variant and data-size, caller classes last', () => {
@@ -223,5 +224,66 @@ describe('UI kit', () => {
     onCancel.mockClear();
     fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
     expect(onCancel).toHaveBeenCalledTimes(dismissable ? 1 : 0);
+  });
+});
+
+describe('Collapsible', () => {
+  function Group({ defaultOpen = true, onOpenChange }: { defaultOpen?: boolean; onOpenChange?: (open: boolean) => void }) {
+    const [open, setOpen] = useState(defaultOpen);
+    return (
+      <Collapsible
+        open={open}
+        onOpenChange={(next) => {
+          setOpen(next);
+          onOpenChange?.(next);
+        }}
+      >
+        <CollapsibleTrigger>Desks</CollapsibleTrigger>
+        <CollapsibleContent className="slides">
+          <button type="button">Technology</button>
+        </CollapsibleContent>
+      </Collapsible>
+    );
+  }
+  const region = () => document.querySelector<HTMLElement>('[data-slot=collapsible-content]')!;
+
+  it('shows its region with no slide at first, and toggles it from the trigger', () => {
+    const onOpenChange = vi.fn();
+    render(<Group onOpenChange={onOpenChange} />);
+    const trigger = screen.getByRole('button', { name: 'Desks', expanded: true });
+    expect(trigger.getAttribute('aria-controls')).toBe(region().id);
+    expect(region().style.animationName).toBe('none'); // the first showing does not slide
+    expect(screen.getByRole('button', { name: 'Technology' })).toBeTruthy();
+
+    fireEvent.click(trigger); // no close animation in this page: hidden at once
+    expect(onOpenChange).toHaveBeenLastCalledWith(false);
+    expect(trigger.getAttribute('aria-expanded')).toBe('false');
+    expect(region().hidden).toBe(true);
+    expect(screen.queryByRole('button', { name: 'Technology' })).toBeNull();
+
+    fireEvent.click(trigger);
+    expect(region().hidden).toBe(false);
+    expect(region().style.animationName).toBe(''); // a toggle slides
+    expect(screen.getByRole('button', { name: 'Technology' })).toBeTruthy();
+  });
+
+  it('stays shown until its close animation has run, with the height it slides from', () => {
+    const sheet = document.createElement('style');
+    sheet.textContent = '.slides[data-state=closed] { animation-name: collapsible-up; }';
+    document.head.append(sheet);
+    try {
+      render(<Group />);
+      vi.spyOn(region(), 'getBoundingClientRect').mockReturnValue({ height: 84 } as DOMRect);
+      fireEvent.click(screen.getByRole('button', { name: 'Desks' }));
+      expect(region().getAttribute('data-state')).toBe('closed');
+      expect(region().hidden).toBe(false);
+      expect(region().style.getPropertyValue('--collapsible-content-height')).toBe('84px');
+      fireEvent.animationEnd(screen.getByRole('button', { name: 'Technology' })); // a child's own: not the region's
+      expect(region().hidden).toBe(false);
+      fireEvent.animationEnd(region());
+      expect(region().hidden).toBe(true);
+    } finally {
+      sheet.remove();
+    }
   });
 });

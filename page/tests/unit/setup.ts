@@ -1,3 +1,4 @@
+import './animationEvent'; // before React DOM loads, which reads it once
 import { afterEach } from 'vitest';
 import { cleanup, configure } from '@testing-library/react';
 
