@@ -1,5 +1,5 @@
 // A rail row's menu: its own chunk, which the rail asks for once the frame is painted. The menu's
-// code (Radix's menu and floating-ui) is as large as the rest of the frame's, and the first frame
+// code (Radix's menu and floating-ui) was more than a quarter of the frame's chunk, and the first frame
 // shows none of it.
 import type { Ref } from 'react';
 import { DownloadIcon, ExternalLinkIcon, PinIcon, PinOffIcon, Trash2Icon } from 'lucide-react';

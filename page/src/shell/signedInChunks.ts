@@ -3,6 +3,7 @@
 // start, so no second dynamic import follows it. The locale data the frame's first rendering needs is
 // read meanwhile, off the main thread.
 import type { ComponentType } from 'react';
+import { loadOnce } from '../lib/loadOnce';
 import { warmLocaleData } from '../lib/localeWarmUp';
 import type { FrameProps } from './Frame';
 
@@ -30,19 +31,13 @@ export function wasSignedIn(): boolean {
   }
 }
 
-let loading: Promise<FrameView> | null = null;
 let loaded: FrameView | null = null;
+// A failed load is asked for again by a later sign-in.
+const loadFrameChunk = loadOnce(() => import('./Frame').then((module) => (loaded = module.default)));
 
 export function loadSignedInFrame(): Promise<FrameView> {
   warmLocaleData();
-  loading ??= import('./Frame').then(
-    (module) => (loaded = module.default),
-    (reason: unknown) => {
-      loading = null; // a later sign-in asks again
-      throw reason;
-    },
-  );
-  return loading;
+  return loadFrameChunk();
 }
 
 /** The frame, if its chunk has already loaded: the root then renders it at once. */
